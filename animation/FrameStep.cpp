@@ -1,0 +1,70 @@
+#include "animation/FrameStep.h"
+
+#include "animation/MotionRules.h"
+#include "animation/Random.h"
+
+namespace veltany {
+
+namespace {
+
+void RearmPhase(double& phase) {
+    if (!(phase > 0)) phase = Random(261) + 100;
+}
+
+void Wrap(int32_t& coordinate, int32_t bound, int32_t span) {
+    if (coordinate < 0) coordinate = Random(span);
+    if (coordinate > bound) coordinate = Random(span);
+}
+
+}  // namespace
+
+std::string StatusText(const AnimationState& s) {
+    return std::to_string(s.rm) + ' ' + std::to_string(s.time) + ' ' + std::to_string(s.timer);
+}
+
+void UpdatePoint(AnimationState& s, int i) {
+    RearmPhase(s.xt1[i]);
+    RearmPhase(s.yt1[i]);
+
+    double& p = s.sharedR3;
+    double& countdown = s.sharedT;
+    if (!(countdown > 0)) {
+        p = Random(4);
+        countdown = Random(10000) + 10000;
+    }
+
+    if (s.rm >= 0 && s.rm <= 4) {
+        const PatternInUse slot{p, countdown};
+        s.x1[i] += Displacement(s.rm, slot, Axis::X, s.xt1[i]);
+        s.y1[i] += Displacement(s.rm, slot, Axis::Y, s.yt1[i]);
+    }
+
+    if (s.xt1[i] > 0) s.xt1[i] -= s.r3m;
+    if (s.yt1[i] > 0) s.yt1[i] -= s.r3m;
+    if (countdown > 0) countdown -= 1;
+
+    // The bounds are 401 and 409: a point may sit on them, invisible on the x side.
+    Wrap(s.x1[i], 401, 401);
+    Wrap(s.y1[i], 409, 409);
+}
+
+void FrameStep(AnimationState& s, Surface& surface) {
+    if (!surface.CanDraw()) return;
+    surface.Fill(BlueDeviceValue);
+    Canvas& canvas = surface.GetCanvas();
+    canvas.SetBrushClear();
+
+    // Plot before moving: a frame shows where the previous frame left the points.
+    for (int i = Table<int>::First; i <= Table<int>::Last; ++i) canvas.SetPixel(s.x1[i], s.y1[i], White);
+    for (int i = Table<int>::First; i <= Table<int>::Last; ++i) UpdatePoint(s, i);
+
+    canvas.SetFont(White, 12);
+    canvas.TextOut(10, 10, TitleText);
+    canvas.SetFont(White, 8);
+    canvas.TextOut(10, 30, StatusText(s));
+
+    surface.ReleaseCanvas();
+    surface.Flip();
+}
+
+}  // namespace veltany

@@ -1,0 +1,23 @@
+#include "animation/Seed.h"
+
+#include "animation/Random.h"
+
+namespace veltany {
+
+void Seed(AnimationState& s, const std::function<void()>& loadSettings) {
+    for (int i = Table<int>::First; i <= Table<int>::Last; ++i) {
+        s.x1[i] = Random(401);
+        s.y1[i] = Random(409);
+        s.t[i] = Random(10000) + 10000;
+    }
+    // Every phase starts expired, so the first frame arms all of them.
+    for (int i = Table<int>::First; i <= Table<int>::Last; ++i) {
+        s.xt1[i] = 0;
+        s.yt1[i] = 0;
+    }
+    s.r3m = 0.001;
+    if (loadSettings) loadSettings();
+    s.timer = s.time;
+}
+
+}  // namespace veltany

@@ -1,0 +1,14 @@
+#include "animation/SpeedReroll.h"
+
+#include "animation/Random.h"
+
+namespace veltany {
+
+void DrawSpeedLevel(AnimationState& s) { s.r1 = Random(4); }
+
+void SetPhaseStep(AnimationState& s) {
+    s.r3m = static_cast<double>(static_cast<long double>(s.r1) * 0.0005L);
+    if (s.r3m == 0) s.r3m = 0.0001;  // level 0 must still move
+}
+
+}  // namespace veltany

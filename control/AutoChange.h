@@ -1,0 +1,10 @@
+#pragma once
+
+#include "animation/AnimationState.h"
+
+namespace veltany::control {
+
+// One tick of the one-second clock: count the period down, and at 0 draw a new speed and mode.
+void Timer1Timer(AnimationState& s);
+
+}  // namespace veltany::control

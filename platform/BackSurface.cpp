@@ -1,0 +1,74 @@
+#include "platform/BackSurface.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <stdexcept>
+
+#include "platform/Fonts.h"
+
+namespace veltany::platform {
+
+namespace {
+constexpr std::size_t TextCacheSize = 8;
+constexpr uint32_t OpaqueWhiteBrush = 0xFFFFFF;
+}
+
+BackSurface::BackSurface(FontSet& fonts) : fonts_(fonts) {
+    pixels_ = SDL_CreateRGBSurfaceWithFormat(0, SurfaceWidth, SurfaceHeight, 32, SDL_PIXELFORMAT_RGB888);
+    if (!pixels_) throw std::runtime_error(SDL_GetError());
+    Clear();
+}
+
+BackSurface::~BackSurface() {
+    for (auto& entry : texts_) SDL_FreeSurface(entry.image);
+    SDL_FreeSurface(pixels_);
+}
+
+bool BackSurface::CanDraw() { return pixels_ != nullptr; }
+
+void BackSurface::Clear() { SDL_FillRect(pixels_, nullptr, 0); }
+
+void BackSurface::Fill(uint32_t deviceValue) { SDL_FillRect(pixels_, nullptr, deviceValue); }
+
+void BackSurface::SetFont(uint32_t rgb, int points) {
+    fontRgb_ = rgb;
+    fontPoints_ = points;
+}
+
+void BackSurface::SetPixel(int32_t x, int32_t y, uint32_t rgb) {
+    if (x < 0 || y < 0 || x >= SurfaceWidth || y >= SurfaceHeight) return;
+    auto* row = static_cast<uint8_t*>(pixels_->pixels) + static_cast<std::ptrdiff_t>(y) * pixels_->pitch;
+    reinterpret_cast<uint32_t*>(row)[x] = rgb & 0xFFFFFF;
+}
+
+SDL_Surface* BackSurface::Render(std::string_view utf8) {
+    for (auto& entry : texts_) {
+        if (entry.points == fontPoints_ && entry.rgb == fontRgb_ && entry.text == utf8) return entry.image;
+    }
+    TTF_Font* font = fonts_.At(fontPoints_);
+    if (!font) return nullptr;
+    const SDL_Color colour{static_cast<Uint8>(fontRgb_ >> 16), static_cast<Uint8>(fontRgb_ >> 8),
+                           static_cast<Uint8>(fontRgb_), 255};
+    const std::string text(utf8);
+    SDL_Surface* image = TTF_RenderUTF8_Blended(font, text.c_str(), colour);
+    if (!image) return nullptr;
+    if (texts_.size() >= TextCacheSize) {
+        // Keep the first entry (the title, drawn every frame); drop the oldest status text.
+        SDL_FreeSurface(texts_[1].image);
+        texts_.erase(texts_.begin() + 1);
+    }
+    texts_.push_back({text, fontPoints_, fontRgb_, image});
+    return image;
+}
+
+void BackSurface::TextOut(int32_t x, int32_t y, std::string_view utf8) {
+    if (utf8.empty()) return;
+    SDL_Surface* image = Render(utf8);
+    if (!image) return;
+    SDL_Rect at{x, y, image->w, image->h};
+    if (!brushClear_) SDL_FillRect(pixels_, &at, OpaqueWhiteBrush);
+    SDL_BlitSurface(image, nullptr, pixels_, &at);
+}
+
+}  // namespace veltany::platform

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+struct _TTF_Font;
+
+namespace veltany::platform {
+
+// The window's face: fontconfig's best match for Tahoma that can show the program's texts.
+std::string MatchFontFile();
+
+// Opened sizes of one font file, by point size at 96 dots per inch.
+class FontSet {
+public:
+    explicit FontSet(std::string file);
+    ~FontSet();
+    FontSet(const FontSet&) = delete;
+    FontSet& operator=(const FontSet&) = delete;
+
+    _TTF_Font* At(int points);  // null when the file cannot be opened
+
+private:
+    std::string file_;
+    std::map<int, _TTF_Font*> opened_;
+};
+
+}  // namespace veltany::platform

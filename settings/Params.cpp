@@ -1,0 +1,29 @@
+#include "settings/Params.h"
+
+#include "settings/IniFile.h"
+
+namespace veltany::settings {
+
+namespace {
+constexpr const char* Section = "FORM1";
+constexpr const char* PeriodKey = "time_sec";
+constexpr const char* ModeKey = "mode";
+}  // namespace
+
+std::string SettingsPath(const std::string& programDirectory) {
+    return programDirectory + "/" + SettingsFileName;
+}
+
+void ReadParams(AnimationState& s, const std::string& path) {
+    const IniFile ini(path);
+    s.time = ini.ReadInteger(Section, PeriodKey, s.time);
+    s.rm = ini.ReadInteger(Section, ModeKey, s.rm);
+}
+
+void WriteParams(const AnimationState& s, const std::string& path) {
+    IniFile ini(path);
+    ini.WriteInteger(Section, PeriodKey, s.time);
+    ini.WriteInteger(Section, ModeKey, s.rm);
+}
+
+}  // namespace veltany::settings

@@ -1,0 +1,175 @@
+// Replays the swarm from a script on standard input and prints state dumps, so that anyone
+// can check the animation exactly against a model of their own.
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "animation/AnimationState.h"
+#include "animation/FrameStep.h"
+#include "animation/Random.h"
+#include "animation/Seed.h"
+#include "control/AutoChange.h"
+#include "control/Commands.h"
+#include "platform/BackSurface.h"
+#include "platform/Fonts.h"
+#include "platform/PngFile.h"
+#include "settings/IniFile.h"
+#include "settings/Params.h"
+
+namespace {
+
+using veltany::AnimationState;
+
+struct Malformed {};
+
+std::optional<int64_t> ParseWhole(const std::string& text, int64_t low, int64_t high) {
+    if (text.empty()) return std::nullopt;
+    errno = 0;
+    char* end = nullptr;
+    const long long value = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || value < low || value > high) return std::nullopt;
+    return value;
+}
+
+int64_t Whole(const std::string& text, int64_t low, int64_t high) {
+    auto value = ParseWhole(text, low, high);
+    if (!value) throw Malformed{};
+    return *value;
+}
+
+void Expect(bool ok) {
+    if (!ok) throw Malformed{};
+}
+
+void Dump(const AnimationState& s) {
+    std::printf("state rm=%" PRId32 " time=%" PRId32 " timer=%" PRId32 " r1=%" PRId32 " r3m=%.17g seed=%" PRIu32 "\n",
+                s.rm, s.time, s.timer, s.r1, s.r3m, veltany::RandSeed());
+    std::printf("slot p=%.17g t=%.17g\n", s.sharedR3, s.sharedT);
+    for (int i = veltany::Table<int>::First; i <= veltany::Table<int>::Last; ++i) {
+        std::printf("point %d %" PRId32 " %" PRId32 " %.17g %.17g\n", i, s.x1[i], s.y1[i], s.xt1[i], s.yt1[i]);
+    }
+}
+
+// "up"/"down" (or "other" for keys) followed by the modifier words in any order.
+struct Command {
+    int direction = 0;
+    veltany::control::Modifiers held;
+};
+
+Command ParseCommand(const std::vector<std::string>& words, bool allowOther) {
+    Expect(words.size() >= 2 && words.size() <= 4);
+    Command c;
+    if (words[1] == "up") c.direction = 1;
+    else if (words[1] == "down") c.direction = -1;
+    else Expect(allowOther && words[1] == "other");
+    for (std::size_t i = 2; i < words.size(); ++i) {
+        if (words[i] == "shift" && !c.held.shift) c.held.shift = true;
+        else if (words[i] == "alt" && !c.held.alt) c.held.alt = true;
+        else throw Malformed{};
+    }
+    return c;
+}
+
+class Trace {
+public:
+    void Run(const std::vector<std::string>& w) {
+        const std::string& verb = w[0];
+        if (verb == "seed") {
+            Expect(w.size() == 2);
+            veltany::SetRandSeed(static_cast<uint32_t>(Whole(w[1], 0, UINT32_MAX)));
+        } else if (verb == "set") {
+            Expect(w.size() == 3);
+            const auto value = static_cast<int32_t>(Whole(w[2], INT32_MIN, INT32_MAX));
+            if (w[1] == "time") state_.time = value;
+            else if (w[1] == "rm") state_.rm = value;
+            else if (w[1] == "timer") state_.timer = value;
+            else throw Malformed{};
+        } else if (verb == "start") {
+            Expect(w.size() == 1);
+            veltany::Seed(state_, nullptr);
+        } else if (verb == "frame") {
+            Expect(w.size() <= 2);
+            const int64_t n = w.size() == 2 ? Whole(w[1], 0, INT64_MAX) : 1;
+            veltany::Surface& surface = Offscreen();
+            for (int64_t k = 0; k < n; ++k) veltany::FrameStep(state_, surface);
+        } else if (verb == "dump") {
+            Expect(w.size() == 1);
+            Dump(state_);
+        } else if (verb == "png") {
+            Expect(w.size() == 2);
+            if (!veltany::platform::WritePng(Offscreen().Pixels(), w[1])) {
+                std::fprintf(stderr, "cannot write %s\n", w[1].c_str());
+            }
+        } else if (verb == "key") {
+            const Command c = ParseCommand(w, true);
+            const int key = c.direction > 0 ? veltany::control::VkUp
+                            : c.direction < 0 ? veltany::control::VkDown
+                                              : 'A';
+            veltany::control::FormKeyDown(state_, key, c.held);
+        } else if (verb == "wheel") {
+            const Command c = ParseCommand(w, false);
+            if (c.direction > 0) veltany::control::FormMouseWheelUp(state_, c.held);
+            else veltany::control::FormMouseWheelDown(state_, c.held);
+        } else if (verb == "tick") {
+            Expect(w.size() <= 2);
+            const int64_t n = w.size() == 2 ? Whole(w[1], 0, INT64_MAX) : 1;
+            for (int64_t k = 0; k < n; ++k) veltany::control::Timer1Timer(state_);
+        } else if (verb == "load") {
+            Expect(w.size() == 2);
+            veltany::settings::ReadParams(state_, w[1]);
+        } else if (verb == "save") {
+            Expect(w.size() == 2);
+            try {
+                veltany::settings::WriteParams(state_, w[1]);
+            } catch (const veltany::settings::IniWriteError& e) {
+                std::fprintf(stderr, "%s\n", e.what());
+            }
+        } else {
+            throw Malformed{};
+        }
+    }
+
+private:
+    veltany::platform::BackSurface& Offscreen() {
+        if (!surface_) {
+            fonts_ = std::make_unique<veltany::platform::FontSet>(veltany::platform::MatchFontFile());
+            surface_ = std::make_unique<veltany::platform::BackSurface>(*fonts_);
+        }
+        return *surface_;
+    }
+
+    AnimationState state_;
+    std::unique_ptr<veltany::platform::FontSet> fonts_;
+    std::unique_ptr<veltany::platform::BackSurface> surface_;
+};
+
+}  // namespace
+
+int main() {
+    Trace trace;
+    std::string line;
+    long number = 0;
+    while (std::getline(std::cin, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string word; words >> word;) w.push_back(word);
+        if (w.empty() || w[0][0] == '#') continue;
+        try {
+            trace.Run(w);
+        } catch (const Malformed&) {
+            std::fflush(stdout);
+            std::fprintf(stderr, "veltany-trace: line %ld: cannot understand: %s\n", number, line.c_str());
+            return 2;
+        }
+    }
+    return 0;
+}
