@@ -1,0 +1,82 @@
+#include "app/TForm1.h"
+
+#include <cstdio>
+
+#include "animation/FrameStep.h"
+#include "animation/Seed.h"
+#include "control/AutoChange.h"
+#include "control/Commands.h"
+#include "platform/Keyboard.h"
+#include "platform/MessageBox.h"
+#include "platform/ProgramFolder.h"
+#include "settings/IniFile.h"
+#include "settings/Params.h"
+
+namespace veltany {
+
+namespace {
+constexpr const char* Caption = "Вельтаны 1.0 - сменить режим ↑↓ (мышь)±Sh,Alt";
+constexpr const char* HintText = "Cменить режим ↑↓ (мышь)+Shift,Alt(t)";  // its first letter is Latin
+
+control::Modifiers Held() { return {platform::Keyboard().ShiftDown(), platform::Keyboard().AltDown()}; }
+}  // namespace
+
+TForm1::TForm1() : Form1(Caption, 401, 411), DXDraw1(Form1) {
+    Form1.Hint.Text = HintText;
+    Form1.OnClose = [this] { return FormClose(); };
+    Form1.OnKeyDown = [this](int key) { FormKeyDown(key); };
+    Form1.OnMouseWheelUp = [this] { FormMouseWheelUp(); };
+    Form1.OnMouseWheelDown = [this] { FormMouseWheelDown(); };
+    DXDraw1.OnInitialize = [this] { DXDraw1Initialize(); };
+    DXDraw1.OnFinalize = [this] { DXDraw1Finalize(); };
+    DXTimer1.Interval = 1;
+    DXTimer1.ActiveOnly = true;
+    DXTimer1.OnTimer = [this] { DXTimer1Timer(); };
+    Timer1.OnTimer = [this] { Timer1Timer(); };
+    FormCreate();
+}
+
+void TForm1::FormCreate() {
+    Seed(state_, [this] { ReadParams(); });
+}
+
+// A failed save keeps the window open, but the user may still leave without saving.
+bool TForm1::FormClose() {
+    try {
+        WriteParams();
+        return true;
+    } catch (const settings::IniWriteError& e) {
+        return platform::ShowErrorWithEscape(e.what(), "OK", "Close without saving");
+    }
+}
+
+// A logout or kill must not hang on a dialog: report and go.
+void TForm1::FormTerminate() {
+    try {
+        WriteParams();
+    } catch (const settings::IniWriteError& e) {
+        std::fprintf(stderr, "%s: %s.\n", platform::ApplicationTitle, e.what());
+    }
+}
+
+void TForm1::FormKeyDown(int key) { control::FormKeyDown(state_, key, Held()); }
+
+void TForm1::FormMouseWheelUp() { control::FormMouseWheelUp(state_, Held()); }
+
+void TForm1::FormMouseWheelDown() { control::FormMouseWheelDown(state_, Held()); }
+
+void TForm1::DXDraw1Initialize() { DXTimer1.Enabled = true; }
+
+void TForm1::DXDraw1Finalize() { DXTimer1.Enabled = false; }
+
+void TForm1::DXTimer1Timer() { FrameStep(state_, DXDraw1); }
+
+void TForm1::Timer1Timer() { control::Timer1Timer(state_); }
+
+void TForm1::ReadParams() { settings::ReadParams(state_, SettingsPath()); }
+
+void TForm1::WriteParams() { settings::WriteParams(state_, SettingsPath()); }
+
+std::string TForm1::SettingsPath() const { return settings::SettingsPath(platform::ProgramDirectory()); }
+
+}  // namespace veltany

@@ -1,0 +1,186 @@
+#include "platform/DrawingSurface.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <string_view>
+
+#include "platform/MessageBox.h"
+#include "platform/Window.h"
+
+namespace veltany::platform {
+
+namespace {
+
+constexpr SDL_Color ButtonFace{0xF0, 0xF0, 0xF0, 0xFF};
+constexpr SDL_Color Highlight{0x00, 0x78, 0xD7, 0xFF};
+constexpr SDL_Color HintBack{0xFF, 0xFF, 0xE1, 0xFF};
+constexpr SDL_Color HintBorder{0x76, 0x76, 0x76, 0xFF};
+constexpr SDL_Color HintInk{0x00, 0x00, 0x00, 0xFF};
+constexpr int HintBelowPointer = 20;
+constexpr int HintPadding = 3;
+
+void SetColour(SDL_Renderer* r, SDL_Color c) { SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a); }
+
+// OpenGL drawn by the CPU (llvmpipe and its kin) costs many times what SDL's own blitter does.
+bool DrawsOnTheCpu(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE)) return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto glGetString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!glGetString) return false;
+    constexpr unsigned int GlRenderer = 0x1F01;
+    const auto* name = reinterpret_cast<const char*>(glGetString(GlRenderer));
+    if (!name) return false;
+    const std::string_view n(name);
+    return n.find("llvmpipe") != n.npos || n.find("softpipe") != n.npos || n.find("Software Rasterizer") != n.npos;
+}
+
+SDL_Renderer* CreateRenderer(SDL_Window* window) {
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (renderer && DrawsOnTheCpu(renderer)) {
+        SDL_DestroyRenderer(renderer);
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC);
+    }
+    return renderer;
+}
+
+}  // namespace
+
+DrawingSurface::DrawingSurface(Window& owner) : owner_(owner), back_(owner.Fonts()) { owner_.Attach(this); }
+
+DrawingSurface::~DrawingSurface() {
+    owner_.Attach(nullptr);
+    Finalize();
+}
+
+bool DrawingSurface::Initialize() {
+    if (initialized_) return true;
+    renderer_ = CreateRenderer(owner_.Handle());
+    if (!renderer_) {
+        failed_ = true;
+        ShowError("Primary Surface cannot be made");
+        PaintControlColour();
+        return false;
+    }
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, SurfaceWidth,
+                                 SurfaceHeight);
+    if (!texture_) {
+        Release();
+        failed_ = true;
+        ShowError("Surface cannot be made");
+        PaintControlColour();
+        return false;
+    }
+    failed_ = false;
+    initialized_ = true;
+    back_.Clear();
+    if (OnInitialize) OnInitialize();
+    Repaint();
+    return true;
+}
+
+void DrawingSurface::Finalize() {
+    if (!initialized_) return;
+    Release();
+    initialized_ = false;
+    if (OnFinalize) OnFinalize();
+}
+
+void DrawingSurface::Release() {
+    if (hint_) SDL_DestroyTexture(hint_);
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    hint_ = nullptr;
+    texture_ = nullptr;
+    renderer_ = nullptr;
+}
+
+void DrawingSurface::Retry() {
+    if (failed_) Initialize();
+}
+
+void DrawingSurface::Restore() {
+    if (!initialized_) return;
+    Finalize();
+    Initialize();
+}
+
+void DrawingSurface::Repaint() {
+    if (!initialized_) {
+        if (failed_) PaintControlColour();
+        return;
+    }
+    SDL_UpdateTexture(texture_, nullptr, back_.Pixels()->pixels, back_.Pixels()->pitch);
+    Present();
+}
+
+void DrawingSurface::Flip() {
+    const uint64_t start = SDL_GetPerformanceCounter();
+    SDL_UpdateTexture(texture_, nullptr, back_.Pixels()->pixels, back_.Pixels()->pitch);
+    Present();
+    WaitForBlank(start);
+}
+
+void DrawingSurface::Present() {
+    SetColour(renderer_, ButtonFace);
+    SDL_RenderClear(renderer_);
+    const SDL_Rect area{0, 0, SurfaceWidth, SurfaceHeight};
+    SDL_RenderCopy(renderer_, texture_, nullptr, &area);
+    if (owner_.Hint.Visible()) DrawHint();
+    SDL_RenderPresent(renderer_);
+}
+
+// Where the present did not wait for the vertical blank, wait for where it would be.
+void DrawingSurface::WaitForBlank(uint64_t presentStart) {
+    SDL_DisplayMode mode{};
+    const int hz = SDL_GetWindowDisplayMode(owner_.Handle(), &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+    const uint64_t frequency = SDL_GetPerformanceFrequency();
+    const uint64_t period = frequency / static_cast<uint64_t>(hz);
+    const uint64_t now = SDL_GetPerformanceCounter();
+    const bool waited = now - presentStart > period / 4;
+    if (!waited && lastPresent_ != 0 && now - lastPresent_ < period) {
+        SDL_Delay(static_cast<uint32_t>((period - (now - lastPresent_)) * 1000 / frequency));
+    }
+    lastPresent_ = SDL_GetPerformanceCounter();
+}
+
+void DrawingSurface::DrawHint() {
+    if (!hint_) {
+        TTF_Font* font = owner_.Fonts().At(8);
+        if (!font) return;
+        SDL_Surface* text = TTF_RenderUTF8_Blended(font, owner_.Hint.Text.c_str(), HintInk);
+        if (!text) return;
+        hint_ = SDL_CreateTextureFromSurface(renderer_, text);
+        hintW_ = text->w;
+        hintH_ = text->h;
+        SDL_FreeSurface(text);
+        if (!hint_) return;
+    }
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    const int boxW = hintW_ + 2 * HintPadding, boxH = hintH_ + 2 * HintPadding;
+    const int x = std::max(0, std::min(owner_.Hint.X(), outW - boxW));
+    int y = owner_.Hint.Y() + HintBelowPointer;
+    if (y + boxH > outH) y = std::max(0, owner_.Hint.Y() - boxH - 2);
+    const SDL_Rect box{x, y, boxW, boxH};
+    SetColour(renderer_, HintBack);
+    SDL_RenderFillRect(renderer_, &box);
+    SetColour(renderer_, HintBorder);
+    SDL_RenderDrawRect(renderer_, &box);
+    const SDL_Rect text{x + HintPadding, y + HintPadding, hintW_, hintH_};
+    SDL_RenderCopy(renderer_, hint_, nullptr, &text);
+}
+
+void DrawingSurface::PaintControlColour() {
+    SDL_Surface* screen = SDL_GetWindowSurface(owner_.Handle());
+    if (!screen) return;
+    SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, ButtonFace.r, ButtonFace.g, ButtonFace.b));
+    const SDL_Rect area{0, 0, SurfaceWidth, SurfaceHeight};
+    SDL_FillRect(screen, &area, SDL_MapRGB(screen->format, Highlight.r, Highlight.g, Highlight.b));
+    SDL_UpdateWindowSurface(owner_.Handle());
+}
+
+}  // namespace veltany::platform
