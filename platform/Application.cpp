@@ -10,6 +10,11 @@
 
 namespace veltany::platform {
 
+namespace {
+// SDL's X11 backend reports a focus change only at a pump some 200 ms after it: wake for it.
+constexpr uint32_t MaxSleep = 250;
+}  // namespace
+
 Application::Application() {
     // Only signals end the loop through SDL_QUIT; the window's own close goes through its handler.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
@@ -37,7 +42,7 @@ int Application::Run(Window& mainWindow) {
         const uint32_t wait = MsUntilWork(SDL_GetTicks(), mainWindow);
         SDL_Event e;
         // With nothing to do until the next tick or event, the loop sleeps here.
-        int got = SDL_WaitEventTimeout(&e, static_cast<int>(std::min<uint32_t>(wait, 1000)));
+        int got = SDL_WaitEventTimeout(&e, static_cast<int>(std::min(wait, MaxSleep)));
         while (got && !terminated) {
             if (e.type == SDL_QUIT) {
                 if (OnTerminateSignal) OnTerminateSignal();

@@ -1,0 +1,160 @@
+"""Runs the real program in a real X server (Xvfb) and looks at it as a user would."""
+import os
+import re
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+CAPTION = "Вельтаны 1.0 - сменить режим ↑↓ (мышь)±Sh,Alt"
+CAPTION_PATTERN = " 1[.]0 - "
+BLUE = (0, 0, 255)
+WHITE = (255, 255, 255)
+HINT_BACK = (0xFF, 0xFF, 0xE1)
+
+
+class Failure(AssertionError):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+class Display:
+    """A private Xvfb, so tests can run side by side."""
+
+    def __init__(self):
+        r, w = os.pipe()
+        self.proc = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                                     pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(w)
+        number = b""
+        while not number.endswith(b"\n"):
+            chunk = os.read(r, 16)
+            if not chunk:
+                raise Failure("Xvfb did not start")
+            number += chunk
+        os.close(r)
+        self.name = ":" + number.decode().strip()
+        self.env = dict(os.environ, DISPLAY=self.name)
+
+    def run(self, *args, check_rc=True):
+        out = subprocess.run(list(args), env=self.env, capture_output=True, text=True, timeout=30)
+        if check_rc and out.returncode != 0:
+            raise Failure("%s failed: %s" % (" ".join(args), out.stderr))
+        return out.stdout
+
+    def close(self):
+        self.proc.terminate()
+        self.proc.wait()
+
+
+class Program:
+    """One copy of the program in a folder of its own, since its settings live beside it."""
+
+    def __init__(self, display, binary, folder=None, user=None, settings=None):
+        self.display = display
+        self.folder = folder or tempfile.mkdtemp(prefix="veltany-")
+        self.binary = os.path.join(self.folder, "veltany")
+        if not os.path.exists(self.binary):
+            shutil.copy(binary, self.binary)
+        if settings is not None:
+            with open(os.path.join(self.folder, "option.ini"), "w", newline="") as f:
+                f.write(settings)
+        command = [self.binary]
+        if user:
+            command = ["setpriv", "--reuid", user, "--regid", "nogroup", "--clear-groups", self.binary]
+        self.proc = subprocess.Popen(command, env=display.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.window = self.find_window(CAPTION_PATTERN)
+
+    def find_window(self, pattern, timeout=10, own=True):
+        """The first window (of this program, when own) whose name matches the regular expression."""
+        deadline = time.time() + timeout
+        mine = ["--all", "--pid", str(self.proc.pid)] if own else []
+        while time.time() < deadline:
+            if own:
+                ids = self.display.run("xdotool", "search", *mine, "--name", pattern, check_rc=False).split()
+            else:  # xdotool cannot read every kind of window name: list them all instead
+                tree = self.display.run("xwininfo", "-root", "-tree")
+                ids = [m.group(1) for m in re.finditer(r'^\s*(0x[0-9a-f]+) "([^"]*)"', tree, re.M)
+                       if re.search(pattern, m.group(2))]
+            if ids:
+                return ids[0]
+            if self.proc.poll() is not None:
+                raise Failure("the program exited: %s" % self.proc.stderr.read().decode())
+            time.sleep(0.05)
+        raise Failure("no window named %r" % pattern)
+
+    def settings(self):
+        path = os.path.join(self.folder, "option.ini")
+        return open(path, newline="").read() if os.path.exists(path) else None
+
+    def geometry(self, window=None):
+        info = self.display.run("xwininfo", "-id", window or self.window)
+        get = lambda key: int(re.search(key + r":\s+(-?\d+)", info).group(1))
+        return get("Absolute upper-left X"), get("Absolute upper-left Y"), get("Width"), get("Height")
+
+    def shot(self, path=None, window=None):
+        """The window's pixels as rows of (r, g, b); also saved as a PNG when a path is given."""
+        window = window or self.window
+        _, _, w, h = self.geometry(window)
+        raw = subprocess.run(["import", "-window", window, "-depth", "8", "rgb:-"], env=self.display.env,
+                             capture_output=True, timeout=30).stdout
+        check(len(raw) == w * h * 3, "screenshot of %d bytes for %dx%d" % (len(raw), w, h))
+        if path:
+            subprocess.run(["import", "-window", window, path], env=self.display.env, timeout=30)
+        return Picture(w, h, raw)
+
+    def key(self, *keys):
+        self.display.run("xdotool", "key", "--window", self.window, *keys)
+
+    def stop(self, sig=signal.SIGTERM):
+        if self.proc.poll() is None:
+            self.proc.send_signal(sig)
+        try:
+            return self.proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            raise Failure("the program did not stop on signal %d" % sig)
+
+
+class Picture:
+    def __init__(self, w, h, raw):
+        self.w, self.h, self.raw = w, h, raw
+
+    def at(self, x, y):
+        i = (y * self.w + x) * 3
+        return tuple(self.raw[i:i + 3])
+
+    def count(self, colour, x0=0, y0=0, x1=None, y1=None):
+        x1 = self.w if x1 is None else x1
+        y1 = self.h if y1 is None else y1
+        return sum(1 for y in range(y0, y1) for x in range(x0, x1) if self.at(x, y) == colour)
+
+    def mask(self, x0, y0, x1, y1, test):
+        return {(x - x0, y - y0) for y in range(y0, y1) for x in range(x0, x1) if test(self.at(x, y))}
+
+    def white_points(self, y0):
+        """Lone white pixels below the text lines: the swarm."""
+        points = set()
+        for y in range(y0, min(self.h, 411)):
+            for x in range(0, min(self.w, 401)):
+                if self.at(x, y) == WHITE:
+                    points.add((x, y))
+        return points
+
+
+def bright(rgb):
+    return rgb[0] > 128 and rgb[1] > 128
+
+
+def wait_until(predicate, timeout, message):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        if predicate():
+            return
+        time.sleep(0.05)
+    raise Failure(message)
