@@ -20,9 +20,10 @@ Window::~Window() {
     if (window_) SDL_DestroyWindow(window_);
 }
 
+// The surface is made just before the window maps: SDL may rebuild the window for it.
 void Window::Show() {
-    SDL_ShowWindow(window_);
     if (surface_) surface_->Initialize();
+    SDL_ShowWindow(window_);
 }
 
 void Window::Handle(const SDL_Event& e) {

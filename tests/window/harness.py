@@ -73,7 +73,7 @@ class Program:
     def find_window(self, pattern, timeout=10, own=True):
         """The first window (of this program, when own) whose name matches the regular expression."""
         deadline = time.time() + timeout
-        mine = ["--all", "--pid", str(self.proc.pid)] if own else []
+        mine = ["--all", "--onlyvisible", "--pid", str(self.proc.pid)] if own else []
         while time.time() < deadline:
             if own:
                 ids = self.display.run("xdotool", "search", *mine, "--name", pattern, check_rc=False).split()

@@ -66,10 +66,16 @@ class Context:
         self.display.close()
 
 
+def without_lone_pixels(mask):
+    """Glyph strokes touch each other; a swarm point in the box stands alone."""
+    return {(x, y) for (x, y) in mask
+            if any((x + dx, y + dy) in mask for dx in (-1, 0, 1) for dy in (-1, 0, 1) if dx or dy)}
+
+
 def same_text(shot, expected, box, slack=4):
-    """The text's bright pixels match, but for a few swarm points that may sit in the box."""
-    a = shot.mask(*box, bright)
-    b = expected.mask(*box, bright)
+    """The text's bright pixels match, but for a point or two of the swarm touching a glyph."""
+    a = without_lone_pixels(shot.mask(*box, bright))
+    b = without_lone_pixels(expected.mask(*box, bright))
     return len(a ^ b) <= slack and len(b) > 20
 
 

@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "settings/IniFile.h"
+#include "settings/IniText.h"
+#include "settings/IntegerText.h"
+#include "settings/Params.h"
+
+namespace fs = std::filesystem;
+using veltany::AnimationState;
+using veltany::settings::FindValue;
+using veltany::settings::IniWriteError;
+using veltany::settings::ParseInteger;
+using veltany::settings::WithValue;
+
+namespace {
+
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "veltany-test-XXXXXX").string();
+        path_ = mkdtemp(pattern.data());
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(path_, ec);
+    }
+    std::string File(const char* name) const { return (path_ / name).string(); }
+    const fs::path& Path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void Put(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+// Runs f as the unprivileged user "nobody" (root ignores permissions); its exit code.
+template <typename F>
+int AsNobody(F f) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(99);
+        _exit(f());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 98;
+}
+
+}  // namespace
+
+TEST(IntegerText, ReadsTheProfileNumberForms) {
+    struct Case { const char* text; std::optional<int32_t> value; };
+    const Case cases[] = {
+        {"0x3", 3}, {"$4", 4}, {"x1F", 31}, {"X1f", 31}, {"-$10", -16}, {"0X7fffffff", INT32_MAX},
+        {"$FFFFFFFF", -1}, {"$80000000", INT32_MIN}, {"$000000010", 16}, {"$100000000", std::nullopt},
+        {"-0x10", -16}, {"+x10", 16}, {"012", 12}, {"  42", 42}, {"2147483647", INT32_MAX},
+        {"-2147483648", INT32_MIN}, {"2147483648", std::nullopt}, {"-2147483649", std::nullopt},
+        {"99999999999999999999", std::nullopt}, {"abc", std::nullopt}, {"0x", std::nullopt},
+        {"$", std::nullopt}, {"-", std::nullopt}, {"", std::nullopt}, {"12 ", std::nullopt},
+        {"1.5", std::nullopt}, {"0x0x3", std::nullopt}, {"$G", std::nullopt}, {"+-1", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ParseInteger(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(IniText, FindsTheFirstKeyOfTheFirstSectionWithoutRegardToCase) {
+    const std::string file =
+        "\xEF\xBB\xBF; settings\r\n[Other]\r\nmode=9\r\n[form1]\r\n  MODE  =  \"3\"  \r\n; mode=4\r\nmode=5\r\n"
+        "[FORM1]\r\nmode=6\r\ntime_sec=7\r\n";
+    EXPECT_EQ(FindValue(file, "FORM1", "mode"), "3");
+    EXPECT_EQ(FindValue(file, "FORM1", "time_sec"), std::nullopt);  // only the first section counts
+    EXPECT_EQ(FindValue(file, "other", "Mode"), "9");
+    EXPECT_EQ(FindValue(file, "missing", "mode"), std::nullopt);
+    EXPECT_EQ(FindValue("", "FORM1", "mode"), std::nullopt);
+    EXPECT_EQ(FindValue("[FORM1]\nmode=2", "FORM1", "mode"), "2");  // no newline at the end
+    EXPECT_EQ(FindValue("[FORM1]\nmode='x1F'\n", "FORM1", "mode"), "x1F");
+}
+
+TEST(IniText, WritingKeepsEveryOtherByte) {
+    struct Case { const char* what; std::string before, key, value, after; };
+    const Case cases[] = {
+        {"new file", "", "time_sec", "0", "[FORM1]\ntime_sec=0\n"},
+        {"value replaced in place", "; c\r\n[Form1]\r\nMode = 2 ; old\r\nx=y\r\n", "mode", "4",
+         "; c\r\n[Form1]\r\nMode =4\r\nx=y\r\n"},
+        {"key added at the end of its section", "[FORM1]\nmode=1\n\n[B]\nq=1\n", "time_sec", "30",
+         "[FORM1]\nmode=1\ntime_sec=30\n\n[B]\nq=1\n"},
+        {"section added with the file's line endings", "[A]\r\nk=v", "mode", "-16",
+         "[A]\r\nk=v\r\n[FORM1]\r\nmode=-16\r\n"},
+        {"last line without newline", "[FORM1]\nmode=1", "time_sec", "5", "[FORM1]\nmode=1\ntime_sec=5\n"},
+        {"BOM kept", "\xEF\xBB\xBF[FORM1]\nmode=1\n", "mode", "2", "\xEF\xBB\xBF[FORM1]\nmode=2\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(WithValue(c.before, "FORM1", c.key, c.value), c.after) << c.what;
+}
+
+TEST(Params, FirstRunHasDefaultsAndClosingCreatesTheFile) {
+    TempFolder dir;
+    const std::string path = veltany::settings::SettingsPath(dir.Path().string() + "/");
+    EXPECT_EQ(path, dir.Path().string() + "//option.ini");
+    AnimationState s;
+    veltany::settings::ReadParams(s, path);
+    EXPECT_EQ(s.time, 0);
+    EXPECT_EQ(s.rm, 0);
+    veltany::settings::WriteParams(s, path);
+    EXPECT_EQ(Slurp(dir.File("option.ini")), "[FORM1]\ntime_sec=0\nmode=0\n");
+    s.time = -20;
+    s.rm = 9;
+    veltany::settings::WriteParams(s, path);
+    AnimationState back;
+    veltany::settings::ReadParams(back, path);
+    EXPECT_EQ(back.time, -20);
+    EXPECT_EQ(back.rm, 9);
+}
+
+TEST(Params, UnreadableValuesKeepTheCurrentOnes) {
+    TempFolder dir;
+    const std::string path = dir.File("option.ini");
+    for (const char* content : {"[FORM1]\nmode=abc\ntime_sec=0x\n", "", "\xEF\xBB\xBF", "[FORM1]\nmode=\n",
+                                "[FORM1]\nmode=2147483648\n"}) {
+        Put(path, content);
+        AnimationState s;
+        s.rm = 3;
+        s.time = 12;
+        veltany::settings::ReadParams(s, path);
+        EXPECT_EQ(s.rm, 3) << content;
+        EXPECT_EQ(s.time, 12) << content;
+    }
+    Put(path, "[FORM1]\ntime_sec=$FFFFFFEC\n");
+    AnimationState s;
+    veltany::settings::ReadParams(s, path);
+    EXPECT_EQ(s.time, -20);
+}
+
+TEST(Params, HostileFilesStartQuicklyWithDefaults) {
+    TempFolder dir;
+    const std::string path = dir.File("option.ini");
+    struct Case { const char* what; std::function<void()> make; };
+    const Case cases[] = {
+        {"binary junk with NULs", [&] { Put(path, std::string("\0\x01[FORM1]\0mode=\xFF\n", 17)); }},
+        {"a line of 1 MB", [&] { Put(path, "[FORM1]\nmode=" + std::string(1 << 20, '7') + "\n"); }},
+        {"a 64 MB file", [&] { Put(path, std::string(64u << 20, 'a')); }},
+        {"a folder", [&] { fs::create_directory(path); }},
+        {"a FIFO", [&] { mkfifo(path.c_str(), 0644); }},
+        {"a dangling link", [&] { fs::create_symlink(dir.File("nowhere"), path); }},
+    };
+    for (const Case& c : cases) {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+        c.make();
+        AnimationState s;
+        s.rm = 1;
+        const auto start = std::chrono::steady_clock::now();
+        veltany::settings::ReadParams(s, path);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.what;  // no hang
+        EXPECT_EQ(s.rm, 1) << c.what;
+        EXPECT_EQ(s.time, 0) << c.what;
+    }
+}
+
+TEST(Params, FolderOrDeviceIsNeverWrittenThrough) {
+    TempFolder dir;
+    const std::string path = dir.File("option.ini");
+    fs::create_directory(path);
+    AnimationState s;
+    try {
+        veltany::settings::WriteParams(s, path);
+        FAIL() << "a folder was written";
+    } catch (const IniWriteError& e) {
+        EXPECT_EQ(std::string(e.what()), "Unable to write to " + path);
+    }
+    EXPECT_TRUE(fs::is_directory(path));
+    EXPECT_THROW(veltany::settings::WriteParams(s, "/dev/null"), IniWriteError);
+}
+
+TEST(Params, ALinkIsWrittenThroughToItsFile) {
+    TempFolder dir;
+    Put(dir.File("real.ini"), "[x]\ny=1\n");
+    fs::create_symlink(dir.File("real.ini"), dir.File("option.ini"));
+    AnimationState s;
+    s.rm = 2;
+    veltany::settings::WriteParams(s, dir.File("option.ini"));
+    EXPECT_TRUE(fs::is_symlink(dir.File("option.ini")));
+    EXPECT_EQ(Slurp(dir.File("real.ini")), "[x]\ny=1\n[FORM1]\ntime_sec=0\nmode=2\n");
+}
+
+TEST(Params, ReadOnlyFolderWithAWritableFileIsRewrittenInPlace) {
+    TempFolder dir;
+    const std::string path = dir.File("option.ini");
+    Put(path, "; keep me\n[FORM1]\nmode=1\n");
+    chmod(path.c_str(), 0666);
+    chmod(dir.Path().c_str(), 0755);
+    const int rc = AsNobody([&] {
+        AnimationState s;
+        s.rm = 4;
+        s.time = 30;
+        try {
+            veltany::settings::WriteParams(s, path);
+            return 0;
+        } catch (const IniWriteError&) {
+            return 1;
+        }
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(Slurp(path), "; keep me\n[FORM1]\nmode=4\ntime_sec=30\n");
+}
+
+TEST(Params, ReadOnlyFolderWithoutTheFileFailsWithItsPath) {
+    TempFolder dir;
+    chmod(dir.Path().c_str(), 0755);
+    const std::string path = dir.Path().string() + "//option.ini";
+    const int rc = AsNobody([&] {
+        AnimationState s;
+        try {
+            veltany::settings::WriteParams(s, path);
+            return 0;
+        } catch (const IniWriteError& e) {
+            return std::string(e.what()) == "Unable to write to " + path ? 1 : 2;
+        }
+    });
+    EXPECT_EQ(rc, 1);
+    EXPECT_TRUE(fs::is_empty(dir.Path()));  // no file, and no temporary left behind
+}
