@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/Fonts.h"
@@ -29,7 +30,14 @@ bool BackSurface::CanDraw() { return pixels_ != nullptr; }
 
 void BackSurface::Clear() { SDL_FillRect(pixels_, nullptr, 0); }
 
-void BackSurface::Fill(uint32_t deviceValue) { SDL_FillRect(pixels_, nullptr, deviceValue); }
+// A plain loop the compiler vectorises: SDL's own fill is several times slower here.
+void BackSurface::Fill(uint32_t deviceValue) {
+    auto* bytes = static_cast<uint8_t*>(pixels_->pixels);
+    for (int y = 0; y < SurfaceHeight; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(bytes + static_cast<std::ptrdiff_t>(y) * pixels_->pitch);
+        std::fill_n(row, SurfaceWidth, deviceValue);
+    }
+}
 
 void BackSurface::SetFont(uint32_t rgb, int points) {
     fontRgb_ = rgb;

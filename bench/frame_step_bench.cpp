@@ -1,0 +1,47 @@
+// The frame step of each mode, drawing on the offscreen surface, against its floor: the same
+// 400 extended-precision cosines and sines alone.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "animation/FrameStep.h"
+#include "animation/Random.h"
+#include "animation/Seed.h"
+#include "platform/BackSurface.h"
+#include "platform/Fonts.h"
+
+namespace {
+
+veltany::platform::FontSet& Fonts() {
+    static veltany::platform::FontSet fonts(veltany::platform::MatchFontFile());
+    return fonts;
+}
+
+void FrameStep(benchmark::State& st) {
+    veltany::platform::BackSurface surface(Fonts());
+    veltany::AnimationState s;
+    veltany::SetRandSeed(12345);
+    veltany::Seed(s, nullptr);
+    s.rm = static_cast<int32_t>(st.range(0));
+    for (auto _ : st) {
+        veltany::FrameStep(s, surface);
+        benchmark::DoNotOptimize(s.x1[1]);
+    }
+}
+BENCHMARK(FrameStep)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+
+void TrigFloor(benchmark::State& st) {
+    long double angles[200];
+    for (int i = 0; i < 200; ++i) angles[i] = 20626.48L - (100.0L + i) * 360.0L / 6.283185307179586477L;
+    for (auto _ : st) {
+        long double sum = 0;
+        for (int i = 0; i < 200; ++i) sum += cosl(angles[i]) + sinl(angles[i]);
+        benchmark::DoNotOptimize(sum);
+        for (auto& a : angles) a += 0.0001L;
+    }
+}
+BENCHMARK(TrigFloor)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
