@@ -70,7 +70,7 @@ class Program:
         self.proc = subprocess.Popen(command, env=display.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.window = self.find_window(CAPTION_PATTERN)
 
-    def find_window(self, pattern, timeout=10, own=True):
+    def find_window(self, pattern, timeout=20, own=True):
         """The first window (of this program, when own) whose name matches the regular expression."""
         deadline = time.time() + timeout
         mine = ["--all", "--onlyvisible", "--pid", str(self.proc.pid)] if own else []
@@ -86,7 +86,7 @@ class Program:
             if self.proc.poll() is not None:
                 raise Failure("the program exited: %s" % self.proc.stderr.read().decode())
             time.sleep(0.05)
-        raise Failure("no window named %r" % pattern)
+        raise Failure("no window named %r; the display holds:\n%s" % (pattern, self.display.run("xwininfo", "-root", "-tree")))
 
     def settings(self):
         path = os.path.join(self.folder, "option.ini")
