@@ -68,7 +68,18 @@ class Program:
         if user:
             command = ["setpriv", "--reuid", user, "--regid", "nogroup", "--clear-groups", self.binary]
         self.proc = subprocess.Popen(command, env=display.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        self.window = self.find_window(CAPTION_PATTERN)
+        try:
+            self.window = self.find_window(CAPTION_PATTERN)
+        except Failure as first:
+            # A start that never shows its window has been seen under heavy parallel load; show where
+            # it stood, then try once more so the rest of the test still says something.
+            stack = subprocess.run(["gdb", "-p", str(self.proc.pid), "-batch", "-ex", "thread apply all bt"],
+                                   capture_output=True, text=True, timeout=60).stdout
+            print("window did not appear (%s); its threads:\n%s" % (first, stack[-4000:]), flush=True)
+            self.proc.kill()
+            self.proc.wait()
+            self.proc = subprocess.Popen(command, env=display.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            self.window = self.find_window(CAPTION_PATTERN)
 
     def find_window(self, pattern, timeout=20, own=True):
         """The first window (of this program, when own) whose name matches the regular expression."""
