@@ -1,5 +1,3 @@
-#include <SDL_main.h>
-
 #include <cstdio>
 #include <exception>
 

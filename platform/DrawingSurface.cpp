@@ -74,6 +74,9 @@ bool DrawingSurface::Initialize() {
         PaintControlColour();
         return false;
     }
+    SDL_DisplayMode mode{};
+    const int hz = SDL_GetWindowDisplayMode(owner_.Handle(), &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+    refreshPeriod_ = SDL_GetPerformanceFrequency() / static_cast<uint64_t>(hz);
     failed_ = false;
     initialized_ = true;
     back_.Clear();
@@ -135,10 +138,8 @@ void DrawingSurface::Present() {
 
 // Where the present did not wait for the vertical blank, wait for where it would be.
 void DrawingSurface::WaitForBlank(uint64_t presentStart) {
-    SDL_DisplayMode mode{};
-    const int hz = SDL_GetWindowDisplayMode(owner_.Handle(), &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
     const uint64_t frequency = SDL_GetPerformanceFrequency();
-    const uint64_t period = frequency / static_cast<uint64_t>(hz);
+    const uint64_t period = refreshPeriod_;
     const uint64_t now = SDL_GetPerformanceCounter();
     const bool waited = now - presentStart > period / 4;
     if (!waited && lastPresent_ != 0 && now - lastPresent_ < period) {

@@ -54,6 +54,7 @@ private:
     bool initialized_ = false;
     bool failed_ = false;
     uint64_t lastPresent_ = 0;
+    uint64_t refreshPeriod_ = 0;  // in performance-counter units, taken when the surface is made
 };
 
 }  // namespace veltany::platform

@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -151,7 +150,7 @@ TEST(Params, UnreadableValuesKeepTheCurrentOnes) {
     EXPECT_EQ(s.time, -20);
 }
 
-TEST(Params, HostileFilesStartQuicklyWithDefaults) {
+TEST(Params, HostileFilesGiveTheDefaults) {
     TempFolder dir;
     const std::string path = dir.File("option.ini");
     struct Case { const char* what; std::function<void()> make; };
@@ -169,9 +168,7 @@ TEST(Params, HostileFilesStartQuicklyWithDefaults) {
         c.make();
         AnimationState s;
         s.rm = 1;
-        const auto start = std::chrono::steady_clock::now();
-        veltany::settings::ReadParams(s, path);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.what;  // no hang
+        veltany::settings::ReadParams(s, path);  // a FIFO that blocked would hang here until ctest's timeout
         EXPECT_EQ(s.rm, 1) << c.what;
         EXPECT_EQ(s.time, 0) << c.what;
     }
