@@ -114,6 +114,12 @@ Place Locate(std::string_view file, std::string_view section, std::string_view k
     return place;
 }
 
+// A last line without its newline needs one before anything is added after it.
+bool EndsInsideALine(std::string_view file) {
+    const std::size_t start = file.substr(0, Utf8Bom.size()) == Utf8Bom ? Utf8Bom.size() : 0;
+    return file.size() > start && file.back() != '\n';
+}
+
 std::string_view LineEnding(std::string_view file) {
     const std::size_t nl = file.find('\n');
     return nl != std::string_view::npos && nl > 0 && file[nl - 1] == '\r' ? "\r\n" : "\n";
@@ -141,13 +147,12 @@ std::string WithValue(std::string_view file, std::string_view section, std::stri
     if (place.sectionFound) {
         std::size_t at = place.sectionContentEnd;
         out.append(file.substr(0, at));
-        // A last line without its newline gets one before the new key.
-        if (at == file.size() && !file.empty() && file.back() != '\n') out.append(eol);
+        if (at == file.size() && EndsInsideALine(file)) out.append(eol);
         out.append(keyLine).append(file.substr(at));
         return out;
     }
     out.append(file);
-    if (!file.empty() && file.back() != '\n') out.append(eol);
+    if (EndsInsideALine(file)) out.append(eol);
     out.append("[").append(section).append("]").append(eol).append(keyLine);
     return out;
 }

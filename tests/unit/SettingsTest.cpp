@@ -8,6 +8,8 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <sstream>
 
 #include "settings/IniFile.h"
@@ -150,27 +152,78 @@ TEST(Params, UnreadableValuesKeepTheCurrentOnes) {
     EXPECT_EQ(s.time, -20);
 }
 
-TEST(Params, HostileFilesGiveTheDefaults) {
+// Every hostile "option.ini": what loading gives, and what a later save (rm 3, time 7) leaves.
+TEST(Params, HostileFilesLoadTheirDefaultsAndSavesKeepOrFail) {
     TempFolder dir;
     const std::string path = dir.File("option.ini");
-    struct Case { const char* what; std::function<void()> make; };
-    const Case cases[] = {
-        {"binary junk with NULs", [&] { Put(path, std::string("\0\x01[FORM1]\0mode=\xFF\n", 17)); }},
-        {"a line of 1 MB", [&] { Put(path, "[FORM1]\nmode=" + std::string(1 << 20, '7') + "\n"); }},
-        {"a 64 MB file", [&] { Put(path, std::string(64u << 20, 'a')); }},
-        {"a folder", [&] { fs::create_directory(path); }},
-        {"a FIFO", [&] { mkfifo(path.c_str(), 0644); }},
-        {"a dangling link", [&] { fs::create_symlink(dir.File("nowhere"), path); }},
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string junk("\0\x01[FORM1]\0mode=\xFF\n", 17);
+    const std::string big(100u << 20, 'a');
+    const std::string added = "[FORM1]\ntime_sec=7\nmode=3\n";
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        int32_t rm, time;                      // after loading over rm 1, time 0
+        std::optional<std::string> saved;      // the file after saving; nothing when the save must fail
+        bool asNobody = false;
     };
+    const Case cases[] = {
+        {"empty", [&] { Put(path, ""); }, 1, 0, added},
+        {"only a BOM", [&] { Put(path, bom); }, 1, 0, bom + added},
+        {"no newline at the end", [&] { Put(path, "[FORM1]\nmode=2"); }, 2, 0, "[FORM1]\nmode=3\ntime_sec=7\n"},
+        {"a 100 MB file", [&] { Put(path, big); }, 1, 0, big + "\n" + added},
+        {"binary junk with NULs", [&] { Put(path, junk); }, 1, 0, junk + added},
+        {"a line of 1 MB", [&] { Put(path, "[FORM1]\nmode=" + std::string(1 << 20, '7') + "\n"); }, 1, 0,
+         "[FORM1]\nmode=3\ntime_sec=7\n"},
+        {"duplicate sections and keys", [&] { Put(path, "[form1]\nmode=2\nMODE=4\n[FORM1]\ntime_sec=9\n"); }, 2, 0,
+         "[form1]\nmode=3\nMODE=4\ntime_sec=7\n[FORM1]\ntime_sec=9\n"},
+        {"a symbolic link to a file", [&] { Put(dir.File("real.ini"), "[FORM1]\nmode=4\n");
+                                           fs::create_symlink(dir.File("real.ini"), path); }, 4, 0,
+         "[FORM1]\nmode=3\ntime_sec=7\n"},
+        {"a folder", [&] { fs::create_directory(path); }, 1, 0, std::nullopt},
+        {"a FIFO", [&] { mkfifo(path.c_str(), 0644); }, 1, 0, std::nullopt},
+        {"a dangling link", [&] { fs::create_symlink(dir.File("nowhere"), path); }, 1, 0, std::nullopt},
+        {"unreadable (mode 000)", [&] { Put(path, "[FORM1]\nmode=2\n"); chmod(path.c_str(), 0); }, 1, 0,
+         std::nullopt, true},
+    };
+    chmod(dir.Path().c_str(), 0777);
     for (const Case& c : cases) {
         std::error_code ec;
         fs::remove_all(path, ec);
         c.make();
-        AnimationState s;
-        s.rm = 1;
-        veltany::settings::ReadParams(s, path);  // a FIFO that blocked would hang here until ctest's timeout
-        EXPECT_EQ(s.rm, 1) << c.what;
-        EXPECT_EQ(s.time, 0) << c.what;
+        const std::string before = fs::is_regular_file(path) ? Slurp(path) : "";
+        // Runs in a child when it must be unprivileged; a FIFO that blocked would hang until ctest's timeout.
+        auto loadAndSave = [&]() -> int {
+            AnimationState s;
+            s.rm = 1;
+            veltany::settings::ReadParams(s, path);
+            if (s.rm != c.rm || s.time != c.time) return 10;
+            s.rm = 3;
+            s.time = 7;
+            try {
+                veltany::settings::WriteParams(s, path);
+                return 0;
+            } catch (const IniWriteError& e) {
+                return std::string(e.what()) == "Unable to write to " + path ? 1 : 11;
+            }
+        };
+        const int rc = c.asNobody ? AsNobody(loadAndSave) : loadAndSave();
+        ASSERT_NE(rc, 10) << c.what << ": loading gave the wrong values";
+        ASSERT_NE(rc, 11) << c.what << ": the failure named the wrong file";
+        if (c.saved) {
+            EXPECT_EQ(rc, 0) << c.what;
+            EXPECT_TRUE(Slurp(path) == *c.saved) << c.what;  // no dump of 100 MB on failure
+        } else {
+            EXPECT_EQ(rc, 1) << c.what << ": the save did not report its failure";
+            if (fs::is_regular_file(path)) {
+                chmod(path.c_str(), 0600);
+                EXPECT_TRUE(Slurp(path) == before) << c.what << ": the file was changed";
+            }
+        }
+        for (const auto& entry : fs::directory_iterator(dir.Path())) {
+            EXPECT_TRUE(entry.path().filename() == "option.ini" || entry.path().filename() == "real.ini")
+                << c.what << ": left behind " << entry.path();
+        }
     }
 }
 
