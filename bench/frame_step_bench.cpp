@@ -42,6 +42,16 @@ void TrigFloor(benchmark::State& st) {
 }
 BENCHMARK(TrigFloor)->Unit(benchmark::kMicrosecond);
 
+// The other cost every frame must pay: blue over all 401 × 411 pixels.
+void FillFloor(benchmark::State& st) {
+    veltany::platform::BackSurface surface(Fonts());
+    for (auto _ : st) {
+        surface.Fill(255);
+        benchmark::DoNotOptimize(surface.Pixels());
+    }
+}
+BENCHMARK(FillFloor)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 #include "platform/Fonts.h"
@@ -30,12 +31,15 @@ bool BackSurface::CanDraw() { return pixels_ != nullptr; }
 
 void BackSurface::Clear() { SDL_FillRect(pixels_, nullptr, 0); }
 
-// A plain loop the compiler vectorises: SDL's own fill is several times slower here.
+// One row by hand, the rest copied from it: the library's copy moves wide words, a plain
+// loop of 32-bit stores is several times slower (and SDL's fill slower still).
 void BackSurface::Fill(uint32_t deviceValue) {
     auto* bytes = static_cast<uint8_t*>(pixels_->pixels);
-    for (int y = 0; y < SurfaceHeight; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(bytes + static_cast<std::ptrdiff_t>(y) * pixels_->pitch);
-        std::fill_n(row, SurfaceWidth, deviceValue);
+    auto* first = reinterpret_cast<uint32_t*>(bytes);
+    std::fill_n(first, SurfaceWidth, deviceValue);
+    const std::size_t rowBytes = SurfaceWidth * sizeof(uint32_t);
+    for (int y = 1; y < SurfaceHeight; ++y) {
+        std::memcpy(bytes + static_cast<std::ptrdiff_t>(y) * pixels_->pitch, first, rowBytes);
     }
 }
 
