@@ -22,12 +22,18 @@
 #include "platform/PngFile.h"
 #include "settings/IniFile.h"
 #include "settings/Params.h"
+#include "tools/Invariants.h"
 
 namespace {
 
 using veltany::AnimationState;
 
 struct Malformed {};
+
+// A promise of the program's state that failed under --check.
+struct Broken {
+    std::string what;
+};
 
 std::optional<int64_t> ParseWhole(const std::string& text, int64_t low, int64_t high) {
     if (text.empty()) return std::nullopt;
@@ -79,6 +85,8 @@ Command ParseCommand(const std::vector<std::string>& words, bool allowOther) {
 
 class Trace {
 public:
+    explicit Trace(bool check) : check_(check) {}
+
     void Run(const std::vector<std::string>& w) {
         const std::string& verb = w[0];
         if (verb == "seed") {
@@ -94,11 +102,16 @@ public:
         } else if (verb == "start") {
             Expect(w.size() == 1);
             veltany::Seed(state_, nullptr);
+            started_ = true;
+            Check(veltany::trace::AfterStart(state_));
         } else if (verb == "frame") {
             Expect(w.size() <= 2);
             const int64_t n = w.size() == 2 ? Whole(w[1], 0, INT64_MAX) : 1;
             veltany::Surface& surface = Offscreen();
-            for (int64_t k = 0; k < n; ++k) veltany::FrameStep(state_, surface);
+            for (int64_t k = 0; k < n; ++k) {
+                veltany::FrameStep(state_, surface);
+                Check(veltany::trace::AfterFrame(state_));
+            }
         } else if (verb == "dump") {
             Expect(w.size() == 1);
             Dump(state_);
@@ -113,14 +126,20 @@ public:
                             : c.direction < 0 ? veltany::control::VkDown
                                               : 'A';
             veltany::control::FormKeyDown(state_, key, c.held);
+            Check(veltany::trace::AfterCommand(state_));
         } else if (verb == "wheel") {
             const Command c = ParseCommand(w, false);
             if (c.direction > 0) veltany::control::FormMouseWheelUp(state_, c.held);
             else veltany::control::FormMouseWheelDown(state_, c.held);
+            Check(veltany::trace::AfterCommand(state_));
         } else if (verb == "tick") {
             Expect(w.size() <= 2);
             const int64_t n = w.size() == 2 ? Whole(w[1], 0, INT64_MAX) : 1;
-            for (int64_t k = 0; k < n; ++k) veltany::control::Timer1Timer(state_);
+            for (int64_t k = 0; k < n; ++k) {
+                const AnimationState before = state_;
+                veltany::control::Timer1Timer(state_);
+                Check(veltany::trace::AfterTick(before, state_));
+            }
         } else if (verb == "load") {
             Expect(w.size() == 2);
             veltany::settings::ReadParams(state_, w[1]);
@@ -137,6 +156,11 @@ public:
     }
 
 private:
+    // Only from the start-up seeding on: before it the state is all zeros, not yet the program's.
+    void Check(const std::optional<std::string>& broken) const {
+        if (check_ && started_ && broken) throw Broken{*broken};
+    }
+
     veltany::platform::BackSurface& Offscreen() {
         if (!surface_) {
             fonts_ = std::make_unique<veltany::platform::FontSet>(veltany::platform::MatchFontFile());
@@ -145,6 +169,8 @@ private:
         return *surface_;
     }
 
+    bool check_;
+    bool started_ = false;
     AnimationState state_;
     std::unique_ptr<veltany::platform::FontSet> fonts_;
     std::unique_ptr<veltany::platform::BackSurface> surface_;
@@ -152,8 +178,13 @@ private:
 
 }  // namespace
 
-int main() {
-    Trace trace;
+int main(int argc, char** argv) {
+    const bool check = argc == 2 && std::string(argv[1]) == "--check";
+    if (argc > 2 || (argc == 2 && !check)) {
+        std::fprintf(stderr, "usage: veltany-trace [--check] < script\n");
+        return 2;
+    }
+    Trace trace(check);
     std::string line;
     long number = 0;
     while (std::getline(std::cin, line)) {
@@ -169,6 +200,10 @@ int main() {
             std::fflush(stdout);
             std::fprintf(stderr, "veltany-trace: line %ld: cannot understand: %s\n", number, line.c_str());
             return 2;
+        } catch (const Broken& b) {
+            std::fflush(stdout);
+            std::fprintf(stderr, "veltany-trace: line %ld: %s\n", number, b.what.c_str());
+            return 3;
         }
     }
     return 0;
