@@ -6,7 +6,7 @@
 
 int main(int argc, char** argv) {
     const bool paced = argc > 1 && std::strcmp(argv[1], "--paced") == 0;
-    Uint64 last = 0;
+    Uint64 next = 0;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
     SDL_Window* w = SDL_CreateWindow("bare", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 401, 411, 0);
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -19,9 +19,12 @@ int main(int argc, char** argv) {
         SDL_RenderClear(r);
         SDL_RenderPresent(r);
         if (paced) {
+            // Deadlines a period apart, like the window's own pacing, so both run at 60 frames a second.
             const Uint64 period = SDL_GetPerformanceFrequency() / 60, now = SDL_GetPerformanceCounter();
-            if (last && now - last < period) SDL_Delay(static_cast<Uint32>((period - (now - last)) * 1000 / SDL_GetPerformanceFrequency()));
-            last = SDL_GetPerformanceCounter();
+            next = next ? next + period : now + period;
+            const Uint64 f = SDL_GetPerformanceFrequency();
+            if (now < next) SDL_Delay(static_cast<Uint32>(((next - now) * 1000 + f - 1) / f));
+            else next = now;  // fallen behind: a fresh deadline rather than a burst
         }
     }
     SDL_Quit();

@@ -127,25 +127,39 @@ void DrawingSurface::Flip() {
     WaitForBlank(start);
 }
 
+// The surface, and the window's face only where the surface does not reach: clearing the whole
+// window first would cost one more full fill every frame.
 void DrawingSurface::Present() {
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
     SetColour(renderer_, ButtonFace);
-    SDL_RenderClear(renderer_);
+    const SDL_Rect margins[] = {{SurfaceWidth, 0, outW - SurfaceWidth, outH},
+                                {0, SurfaceHeight, std::min(outW, SurfaceWidth), outH - SurfaceHeight}};
+    for (const SDL_Rect& m : margins) {
+        if (m.w > 0 && m.h > 0) SDL_RenderFillRect(renderer_, &m);
+    }
     const SDL_Rect area{0, 0, SurfaceWidth, SurfaceHeight};
     SDL_RenderCopy(renderer_, texture_, nullptr, &area);
     if (owner_.Hint.Visible()) DrawHint();
     SDL_RenderPresent(renderer_);
 }
 
-// Where the present did not wait for the vertical blank, wait for where it would be.
+// Where the present did not wait for the vertical blank, wait for where the next one would be:
+// deadlines a period apart keep the cadence, and one already passed starts a fresh time base.
 void DrawingSurface::WaitForBlank(uint64_t presentStart) {
     const uint64_t frequency = SDL_GetPerformanceFrequency();
     const uint64_t period = refreshPeriod_;
     const uint64_t now = SDL_GetPerformanceCounter();
-    const bool waited = now - presentStart > period / 4;
-    if (!waited && lastPresent_ != 0 && now - lastPresent_ < period) {
-        SDL_Delay(static_cast<uint32_t>((period - (now - lastPresent_)) * 1000 / frequency));
+    if (now - presentStart > period / 4) {
+        nextBlank_ = 0;  // the present waited for the blank itself
+        return;
     }
-    lastPresent_ = SDL_GetPerformanceCounter();
+    nextBlank_ = nextBlank_ == 0 ? now + period : nextBlank_ + period;
+    if (now >= nextBlank_) {
+        nextBlank_ = now;
+        return;
+    }
+    SDL_Delay(static_cast<uint32_t>(((nextBlank_ - now) * 1000 + frequency - 1) / frequency));
 }
 
 void DrawingSurface::DrawHint() {

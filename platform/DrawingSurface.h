@@ -53,7 +53,7 @@ private:
     int hintW_ = 0, hintH_ = 0;
     bool initialized_ = false;
     bool failed_ = false;
-    uint64_t lastPresent_ = 0;
+    uint64_t nextBlank_ = 0;  // where the current frame's refresh period ends, when we pace ourselves
     uint64_t refreshPeriod_ = 0;  // in performance-counter units, taken when the surface is made
 };
 
