@@ -35,7 +35,7 @@ static char pending[64 * 120];
 static size_t used;
 static int fd = -2;
 
-static void Flush(void) {
+__attribute__((destructor)) static void Flush(void) {
     if (fd >= 0 && used > 0 && write(fd, pending, used) < 0) fd = -1;
     used = 0;
 }
@@ -53,5 +53,8 @@ void SDL_RenderPresent(SDL_Renderer* renderer) {
     used += (size_t)snprintf(pending + used, sizeof pending - used, "%lld %lu\n",
                              (long long)now.tv_sec * 1000000000LL + now.tv_nsec,
                              __atomic_load_n(&allocations, __ATOMIC_RELAXED));
-    if (used + 64 > sizeof pending) Flush();
+    // The first frame goes out at once: start-up is measured to it.
+    static int first = 1;
+    if (first || used + 64 > sizeof pending) Flush();
+    first = 0;
 }
