@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 typedef struct SDL_Renderer SDL_Renderer;
+typedef struct SDL_Window SDL_Window;
 
 extern void* __libc_malloc(size_t);
 extern void* __libc_calloc(size_t, size_t);
@@ -40,14 +41,11 @@ __attribute__((destructor)) static void Flush(void) {
     used = 0;
 }
 
-void SDL_RenderPresent(SDL_Renderer* renderer) {
-    static void (*real)(SDL_Renderer*);
-    if (!real) *(void**)&real = dlsym(RTLD_NEXT, "SDL_RenderPresent");
+static void Logged(void) {
     if (fd == -2) {
         const char* path = getenv("FRAME_LOG");
         fd = path ? open(path, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644) : -1;
     }
-    real(renderer);
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
     used += (size_t)snprintf(pending + used, sizeof pending - used, "%lld %lu\n",
@@ -57,4 +55,20 @@ void SDL_RenderPresent(SDL_Renderer* renderer) {
     static int first = 1;
     if (first || used + 64 > sizeof pending) Flush();
     first = 0;
+}
+
+// A frame is presented through a renderer or straight from the window's surface.
+void SDL_RenderPresent(SDL_Renderer* renderer) {
+    static void (*real)(SDL_Renderer*);
+    if (!real) *(void**)&real = dlsym(RTLD_NEXT, "SDL_RenderPresent");
+    real(renderer);
+    Logged();
+}
+
+int SDL_UpdateWindowSurface(SDL_Window* window) {
+    static int (*real)(SDL_Window*);
+    if (!real) *(void**)&real = dlsym(RTLD_NEXT, "SDL_UpdateWindowSurface");
+    const int rc = real(window);
+    Logged();
+    return rc;
 }

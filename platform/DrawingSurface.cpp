@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <string_view>
 
@@ -48,16 +49,23 @@ bool HasRenderNode() {
     return false;
 }
 
-SDL_Renderer* CreateRenderer(SDL_Window* window) {
-    SDL_Renderer* renderer = nullptr;
-    if (HasRenderNode()) {
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
-        if (renderer && !DrawsOnTheCpu(renderer)) return renderer;
-        if (renderer) SDL_DestroyRenderer(renderer);
+// A renderer only where a GPU draws it; elsewhere the window's own surface is the cheaper way.
+SDL_Renderer* CreateGpuRenderer(SDL_Window* window) {
+    if (!HasRenderNode()) return nullptr;
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (renderer && DrawsOnTheCpu(renderer)) {
+        SDL_DestroyRenderer(renderer);
+        return nullptr;
     }
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC);
     return renderer;
+}
+
+Uint32 Mapped(const SDL_Surface* screen, SDL_Color c) { return SDL_MapRGB(screen->format, c.r, c.g, c.b); }
+
+// The window's face where the 401 × 411 surface does not reach.
+std::array<SDL_Rect, 2> Margins(int outW, int outH) {
+    return {SDL_Rect{SurfaceWidth, 0, outW - SurfaceWidth, outH},
+            SDL_Rect{0, SurfaceHeight, std::min(outW, SurfaceWidth), outH - SurfaceHeight}};
 }
 
 }  // namespace
@@ -71,21 +79,26 @@ DrawingSurface::~DrawingSurface() {
 
 bool DrawingSurface::Initialize() {
     if (initialized_) return true;
-    renderer_ = CreateRenderer(owner_.Handle());
+    renderer_ = CreateGpuRenderer(owner_.Handle());
     if (!renderer_) {
-        failed_ = true;
-        ShowError("Primary Surface cannot be made");
-        PaintControlColour();
-        return false;
-    }
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, SurfaceWidth,
-                                 SurfaceHeight);
-    if (!texture_) {
-        Release();
-        failed_ = true;
-        ShowError("Surface cannot be made");
-        PaintControlColour();
-        return false;
+        // SDL's framebuffer straight to the X server, not through a software OpenGL.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (!SDL_GetWindowSurface(owner_.Handle())) {
+            failed_ = true;
+            ShowError("Primary Surface cannot be made");
+            PaintControlColour();
+            return false;
+        }
+    } else {
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, SurfaceWidth,
+                                     SurfaceHeight);
+        if (!texture_) {
+            Release();
+            failed_ = true;
+            ShowError("Surface cannot be made");
+            PaintControlColour();
+            return false;
+        }
     }
     SDL_DisplayMode mode{};
     const int hz = SDL_GetWindowDisplayMode(owner_.Handle(), &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
@@ -107,9 +120,11 @@ void DrawingSurface::Finalize() {
 
 void DrawingSurface::Release() {
     if (hint_) SDL_DestroyTexture(hint_);
+    if (hintText_) SDL_FreeSurface(hintText_);
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     hint_ = nullptr;
+    hintText_ = nullptr;
     texture_ = nullptr;
     renderer_ = nullptr;
 }
@@ -129,32 +144,61 @@ void DrawingSurface::Repaint() {
         if (failed_) PaintControlColour();
         return;
     }
-    SDL_UpdateTexture(texture_, nullptr, back_.Pixels()->pixels, back_.Pixels()->pitch);
     Present();
 }
 
 void DrawingSurface::Flip() {
     const uint64_t start = SDL_GetPerformanceCounter();
-    SDL_UpdateTexture(texture_, nullptr, back_.Pixels()->pixels, back_.Pixels()->pitch);
     Present();
     WaitForBlank(start);
 }
 
+void DrawingSurface::Present() {
+    if (renderer_) PresentThroughRenderer();
+    else PresentOnWindowSurface();
+}
+
 // The surface, and the window's face only where the surface does not reach: clearing the whole
 // window first would cost one more full fill every frame.
-void DrawingSurface::Present() {
+void DrawingSurface::PresentThroughRenderer() {
+    SDL_UpdateTexture(texture_, nullptr, back_.Pixels()->pixels, back_.Pixels()->pitch);
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
     SetColour(renderer_, ButtonFace);
-    const SDL_Rect margins[] = {{SurfaceWidth, 0, outW - SurfaceWidth, outH},
-                                {0, SurfaceHeight, std::min(outW, SurfaceWidth), outH - SurfaceHeight}};
-    for (const SDL_Rect& m : margins) {
+    for (const SDL_Rect& m : Margins(outW, outH)) {
         if (m.w > 0 && m.h > 0) SDL_RenderFillRect(renderer_, &m);
     }
     const SDL_Rect area{0, 0, SurfaceWidth, SurfaceHeight};
     SDL_RenderCopy(renderer_, texture_, nullptr, &area);
-    if (owner_.Hint.Visible()) DrawHint();
+    if (const auto box = HintBox(outW, outH)) {
+        SetColour(renderer_, HintBack);
+        SDL_RenderFillRect(renderer_, &*box);
+        SetColour(renderer_, HintBorder);
+        SDL_RenderDrawRect(renderer_, &*box);
+        if (!hint_) hint_ = SDL_CreateTextureFromSurface(renderer_, hintText_);
+        const SDL_Rect text{box->x + HintPadding, box->y + HintPadding, hintText_->w, hintText_->h};
+        if (hint_) SDL_RenderCopy(renderer_, hint_, nullptr, &text);
+    }
     SDL_RenderPresent(renderer_);
+}
+
+// One copy of the back surface into the window's shared image, which the X server then shows.
+void DrawingSurface::PresentOnWindowSurface() {
+    SDL_Surface* screen = SDL_GetWindowSurface(owner_.Handle());
+    if (!screen) return;
+    for (const SDL_Rect& m : Margins(screen->w, screen->h)) {
+        if (m.w > 0 && m.h > 0) SDL_FillRect(screen, &m, Mapped(screen, ButtonFace));
+    }
+    SDL_Rect area{0, 0, SurfaceWidth, SurfaceHeight};
+    SDL_BlitSurface(back_.Pixels(), nullptr, screen, &area);
+    if (const auto box = HintBox(screen->w, screen->h)) {
+        SDL_FillRect(screen, &*box, Mapped(screen, HintBorder));
+        const SDL_Rect inside{box->x + 1, box->y + 1, box->w - 2, box->h - 2};
+        SDL_FillRect(screen, &inside, Mapped(screen, HintBack));
+        SDL_Rect text{box->x + HintPadding, box->y + HintPadding, hintText_->w, hintText_->h};
+        SDL_BlitSurface(hintText_, nullptr, screen, &text);
+    }
+    SDL_UpdateWindowSurface(owner_.Handle());
 }
 
 // Where the present did not wait for the vertical blank, wait for where the next one would be:
@@ -175,31 +219,19 @@ void DrawingSurface::WaitForBlank(uint64_t presentStart) {
     SDL_Delay(static_cast<uint32_t>(((nextBlank_ - now) * 1000 + frequency - 1) / frequency));
 }
 
-void DrawingSurface::DrawHint() {
-    if (!hint_) {
+// Where the hint box goes in an output of that size, when the hint is up and its text renders.
+std::optional<SDL_Rect> DrawingSurface::HintBox(int outW, int outH) {
+    if (!owner_.Hint.Visible()) return std::nullopt;
+    if (!hintText_) {
         TTF_Font* font = owner_.Fonts().At(8);
-        if (!font) return;
-        SDL_Surface* text = TTF_RenderUTF8_Blended(font, owner_.Hint.Text.c_str(), HintInk);
-        if (!text) return;
-        hint_ = SDL_CreateTextureFromSurface(renderer_, text);
-        hintW_ = text->w;
-        hintH_ = text->h;
-        SDL_FreeSurface(text);
-        if (!hint_) return;
+        if (font) hintText_ = TTF_RenderUTF8_Blended(font, owner_.Hint.Text.c_str(), HintInk);
+        if (!hintText_) return std::nullopt;
     }
-    int outW = 0, outH = 0;
-    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-    const int boxW = hintW_ + 2 * HintPadding, boxH = hintH_ + 2 * HintPadding;
+    const int boxW = hintText_->w + 2 * HintPadding, boxH = hintText_->h + 2 * HintPadding;
     const int x = std::max(0, std::min(owner_.Hint.X(), outW - boxW));
     int y = owner_.Hint.Y() + HintBelowPointer;
     if (y + boxH > outH) y = std::max(0, owner_.Hint.Y() - boxH - 2);
-    const SDL_Rect box{x, y, boxW, boxH};
-    SetColour(renderer_, HintBack);
-    SDL_RenderFillRect(renderer_, &box);
-    SetColour(renderer_, HintBorder);
-    SDL_RenderDrawRect(renderer_, &box);
-    const SDL_Rect text{x + HintPadding, y + HintPadding, hintW_, hintH_};
-    SDL_RenderCopy(renderer_, hint_, nullptr, &text);
+    return SDL_Rect{x, y, boxW, boxH};
 }
 
 void DrawingSurface::PaintControlColour() {

@@ -1,13 +1,17 @@
 #pragma once
 
+#include <SDL_rect.h>
+
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "animation/Surface.h"
 #include "platform/BackSurface.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 
 namespace veltany::platform {
 
@@ -41,16 +45,18 @@ public:
 private:
     void Release();
     void Present();
-    void DrawHint();
+    void PresentThroughRenderer();
+    void PresentOnWindowSurface();
+    std::optional<SDL_Rect> HintBox(int outW, int outH);
     void PaintControlColour();  // what shows while there is no surface
     void WaitForBlank(uint64_t presentStart);
 
     Window& owner_;
     BackSurface back_;
-    SDL_Renderer* renderer_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;  // only where a GPU draws; else the window's own surface
     SDL_Texture* texture_ = nullptr;
+    SDL_Surface* hintText_ = nullptr;
     SDL_Texture* hint_ = nullptr;
-    int hintW_ = 0, hintH_ = 0;
     bool initialized_ = false;
     bool failed_ = false;
     uint64_t nextBlank_ = 0;  // where the current frame's refresh period ends, when we pace ourselves
