@@ -116,9 +116,9 @@ bool RewriteInPlace(const std::string& target, const std::string& bytes) {
 }  // namespace
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view fallback) const {
-    const auto content = ReadRegularFile(path_);
-    if (!content) return std::string(fallback);
-    auto value = FindValue(*content, section, key);
+    if (!content_) content_ = ReadRegularFile(path_);
+    if (!*content_) return std::string(fallback);
+    auto value = FindValue(**content_, section, key);
     if (!value) return std::string(fallback);
     if (value->size() > MaxValueLength) value->resize(MaxValueLength);
     return *value;
@@ -128,7 +128,8 @@ int32_t IniFile::ReadInteger(std::string_view section, std::string_view key, int
     return ParseInteger(ReadString(section, key, "")).value_or(fallback);
 }
 
-void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+void IniFile::WriteIntegers(std::string_view section,
+                            std::initializer_list<std::pair<std::string_view, int32_t>> values) {
     const auto target = RealTarget(path_);
     if (!target) throw IniWriteError(path_);
     struct stat st {};
@@ -137,10 +138,12 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
     std::string old;
     if (exists) {
         auto content = ReadRegularFile(*target);
-        if (!content) throw IniWriteError(path_);
+        if (!content) throw IniWriteError(path_);  // what we cannot read we must not replace
         old = std::move(*content);
     }
-    const std::string bytes = WithValue(old, section, key, value);
+    std::string bytes = old;
+    for (const auto& [key, value] : values) bytes = WithValue(bytes, section, key, std::to_string(value));
+    content_.reset();
     if (exists && bytes == old) return;
     const mode_t mode = exists ? (st.st_mode & 07777) : [] {
         const mode_t mask = ::umask(0);
@@ -150,10 +153,6 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
     if (ReplaceWhole(*target, bytes, mode)) return;
     if (exists && RewriteInPlace(*target, bytes)) return;
     throw IniWriteError(path_);
-}
-
-void IniFile::WriteInteger(std::string_view section, std::string_view key, int32_t value) {
-    WriteString(section, key, std::to_string(value));
 }
 
 }  // namespace veltany::settings

@@ -21,9 +21,7 @@ void ReadParams(AnimationState& s, const std::string& path) {
 }
 
 void WriteParams(const AnimationState& s, const std::string& path) {
-    IniFile ini(path);
-    ini.WriteInteger(Section, PeriodKey, s.time);
-    ini.WriteInteger(Section, ModeKey, s.rm);
+    IniFile(path).WriteIntegers(Section, {{PeriodKey, s.time}, {ModeKey, s.rm}});
 }
 
 }  // namespace veltany::settings

@@ -15,7 +15,8 @@ std::string SettingsPath(const std::string& programDirectory);
 // Loads "time_sec" and "mode" of [FORM1]; a missing or unreadable value keeps the field.
 void ReadParams(AnimationState& s, const std::string& path);
 
-// Stores "time_sec", then "mode"; throws IniWriteError, and then "mode" is not attempted.
+// Stores "time_sec", then "mode", in one replacement of the file; throws IniWriteError, and then
+// neither is stored.
 void WriteParams(const AnimationState& s, const std::string& path);
 
 }  // namespace veltany::settings
