@@ -114,10 +114,12 @@ Place Locate(std::string_view file, std::string_view section, std::string_view k
     return place;
 }
 
-// A last line without its newline needs one before anything is added after it.
-bool EndsInsideALine(std::string_view file) {
+// What ends the file's last line before anything is added after it: nothing when it is ended,
+// only the LF when it stops on a CR (which already reads as the line's end), else a whole eol.
+std::string_view LineBreakBeforeAddition(std::string_view file, std::string_view eol) {
     const std::size_t start = file.substr(0, Utf8Bom.size()) == Utf8Bom ? Utf8Bom.size() : 0;
-    return file.size() > start && file.back() != '\n';
+    if (file.size() <= start || file.back() == '\n') return "";
+    return file.back() == '\r' ? "\n" : eol;
 }
 
 std::string_view LineEnding(std::string_view file) {
@@ -147,12 +149,12 @@ std::string WithValue(std::string_view file, std::string_view section, std::stri
     if (place.sectionFound) {
         std::size_t at = place.sectionContentEnd;
         out.append(file.substr(0, at));
-        if (at == file.size() && EndsInsideALine(file)) out.append(eol);
+        if (at == file.size()) out.append(LineBreakBeforeAddition(file, eol));
         out.append(keyLine).append(file.substr(at));
         return out;
     }
     out.append(file);
-    if (EndsInsideALine(file)) out.append(eol);
+    out.append(LineBreakBeforeAddition(file, eol));
     out.append("[").append(section).append("]").append(eol).append(keyLine);
     return out;
 }

@@ -97,6 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
     const std::string expected = SetAndCheck(SetAndCheck(file, "time_sec", values[0]), "mode", values[1]);
     Require(ParseInteger(std::to_string(values[0])) == values[0], "a stored number does not parse back");
+    Require(FindValue(expected, "FORM1", "time_sec") == std::to_string(values[0]), "setting mode spoilt time_sec");
 
     // The same through the file: load, save, load again.
     const std::string& path = FilePath();

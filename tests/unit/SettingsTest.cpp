@@ -110,6 +110,9 @@ TEST(IniText, WritingKeepsEveryOtherByte) {
          "[A]\r\nk=v\r\n[FORM1]\r\nmode=-16\r\n"},
         {"last line without newline", "[FORM1]\nmode=1", "time_sec", "5", "[FORM1]\nmode=1\ntime_sec=5\n"},
         {"BOM kept", "\xEF\xBB\xBF[FORM1]\nmode=1\n", "mode", "2", "\xEF\xBB\xBF[FORM1]\nmode=2\n"},
+        {"a last line stopping on CR gets only its LF", "[FORM1]\r\ntime_sec=31\r", "mode", "2",
+         "[FORM1]\r\ntime_sec=31\r\nmode=2\r\n"},
+        {"likewise before a new section", "[A]\nk=v\r", "mode", "2", "[A]\nk=v\r\n[FORM1]\nmode=2\n"},
     };
     for (const Case& c : cases) EXPECT_EQ(WithValue(c.before, "FORM1", c.key, c.value), c.after) << c.what;
 }
