@@ -170,13 +170,13 @@ void DrawingSurface::PresentThroughRenderer() {
     }
     const SDL_Rect area{0, 0, SurfaceWidth, SurfaceHeight};
     SDL_RenderCopy(renderer_, texture_, nullptr, &area);
-    if (const auto box = HintBox(outW, outH)) {
+    if (SDL_Rect box; HintBox(outW, outH, box)) {
         SetColour(renderer_, HintBack);
-        SDL_RenderFillRect(renderer_, &*box);
+        SDL_RenderFillRect(renderer_, &box);
         SetColour(renderer_, HintBorder);
-        SDL_RenderDrawRect(renderer_, &*box);
+        SDL_RenderDrawRect(renderer_, &box);
         if (!hint_) hint_ = SDL_CreateTextureFromSurface(renderer_, hintText_);
-        const SDL_Rect text{box->x + HintPadding, box->y + HintPadding, hintText_->w, hintText_->h};
+        const SDL_Rect text{box.x + HintPadding, box.y + HintPadding, hintText_->w, hintText_->h};
         if (hint_) SDL_RenderCopy(renderer_, hint_, nullptr, &text);
     }
     SDL_RenderPresent(renderer_);
@@ -191,11 +191,11 @@ void DrawingSurface::PresentOnWindowSurface() {
     }
     SDL_Rect area{0, 0, SurfaceWidth, SurfaceHeight};
     SDL_BlitSurface(back_.Pixels(), nullptr, screen, &area);
-    if (const auto box = HintBox(screen->w, screen->h)) {
-        SDL_FillRect(screen, &*box, Mapped(screen, HintBorder));
-        const SDL_Rect inside{box->x + 1, box->y + 1, box->w - 2, box->h - 2};
+    if (SDL_Rect box; HintBox(screen->w, screen->h, box)) {
+        SDL_FillRect(screen, &box, Mapped(screen, HintBorder));
+        const SDL_Rect inside{box.x + 1, box.y + 1, box.w - 2, box.h - 2};
         SDL_FillRect(screen, &inside, Mapped(screen, HintBack));
-        SDL_Rect text{box->x + HintPadding, box->y + HintPadding, hintText_->w, hintText_->h};
+        SDL_Rect text{box.x + HintPadding, box.y + HintPadding, hintText_->w, hintText_->h};
         SDL_BlitSurface(hintText_, nullptr, screen, &text);
     }
     SDL_UpdateWindowSurface(owner_.Handle());
@@ -220,18 +220,19 @@ void DrawingSurface::WaitForBlank(uint64_t presentStart) {
 }
 
 // Where the hint box goes in an output of that size, when the hint is up and its text renders.
-std::optional<SDL_Rect> DrawingSurface::HintBox(int outW, int outH) {
-    if (!owner_.Hint.Visible()) return std::nullopt;
+bool DrawingSurface::HintBox(int outW, int outH, SDL_Rect& box) {
+    if (!owner_.Hint.Visible()) return false;
     if (!hintText_) {
         TTF_Font* font = owner_.Fonts().At(8);
         if (font) hintText_ = TTF_RenderUTF8_Blended(font, owner_.Hint.Text.c_str(), HintInk);
-        if (!hintText_) return std::nullopt;
+        if (!hintText_) return false;
     }
     const int boxW = hintText_->w + 2 * HintPadding, boxH = hintText_->h + 2 * HintPadding;
     const int x = std::max(0, std::min(owner_.Hint.X(), outW - boxW));
     int y = owner_.Hint.Y() + HintBelowPointer;
     if (y + boxH > outH) y = std::max(0, owner_.Hint.Y() - boxH - 2);
-    return SDL_Rect{x, y, boxW, boxH};
+    box = SDL_Rect{x, y, boxW, boxH};
+    return true;
 }
 
 void DrawingSurface::PaintControlColour() {

@@ -1,10 +1,7 @@
 #pragma once
 
-#include <SDL_rect.h>
-
 #include <cstdint>
 #include <functional>
-#include <optional>
 
 #include "animation/Surface.h"
 #include "platform/BackSurface.h"
@@ -12,6 +9,7 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
+struct SDL_Rect;
 
 namespace veltany::platform {
 
@@ -47,7 +45,7 @@ private:
     void Present();
     void PresentThroughRenderer();
     void PresentOnWindowSurface();
-    std::optional<SDL_Rect> HintBox(int outW, int outH);
+    bool HintBox(int outW, int outH, SDL_Rect& box);
     void PaintControlColour();  // what shows while there is no surface
     void WaitForBlank(uint64_t presentStart);
 
