@@ -53,7 +53,8 @@ Broken AfterCommand(const AnimationState& s) {
 
 Broken AfterTick(const AnimationState& before, const AnimationState& after) {
     if (PeriodInRange(before) && !PeriodInRange(after)) return "timer left 0 … time on a tick";
-    if (before.time > 0 && after.rm != before.rm && (after.rm < 0 || after.rm > 4)) return "a tick drew rm outside 0 … 4";
+    const bool drewMode = after.rm != before.rm;
+    if (drewMode && (after.rm < 0 || after.rm > 4)) return "a tick drew rm outside 0 … 4";
     return PhaseStep(after);
 }
 

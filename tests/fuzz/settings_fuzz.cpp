@@ -1,6 +1,5 @@
 // Arbitrary "option.ini" contents through reading both settings and writing both back: no crash
 // or hang, every byte but the two values kept, and what was written reads back as written.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
