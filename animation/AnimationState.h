@@ -6,8 +6,6 @@
 
 namespace veltany {
 
-inline constexpr int PointCount = Table<int>::Last;
-
 // Everything the animation remembers; one instance lives for the whole run.
 struct AnimationState {
     Table<int32_t> x1;   // pixel column of each point

@@ -11,7 +11,8 @@ void RearmPhase(double& phase) {
     if (!(phase > 0)) phase = Random(261) + 100;
 }
 
-void Wrap(int32_t& coordinate, int32_t bound, int32_t span) {
+// A point that left the surface on one axis is put back at a random place on that axis.
+void Rescatter(int32_t& coordinate, int32_t bound, int32_t span) {
     if (coordinate < 0) coordinate = Random(span);
     if (coordinate > bound) coordinate = Random(span);
 }
@@ -33,19 +34,18 @@ void UpdatePoint(AnimationState& s, int i) {
         countdown = Random(10000) + 10000;
     }
 
-    if (s.rm >= 0 && s.rm <= 4) {
-        const PatternInUse slot{p, countdown};
-        s.x1[i] += Displacement(s.rm, slot, Axis::X, s.xt1[i]);
-        s.y1[i] += Displacement(s.rm, slot, Axis::Y, s.yt1[i]);
-    }
+    // The x step is added before the y step draws; a mode outside 0 … 4 moves nothing.
+    const PatternInUse slot{p, countdown};
+    s.x1[i] += Displacement(s.rm, slot, Axis::X, s.xt1[i]);
+    s.y1[i] += Displacement(s.rm, slot, Axis::Y, s.yt1[i]);
 
     if (s.xt1[i] > 0) s.xt1[i] -= s.r3m;
     if (s.yt1[i] > 0) s.yt1[i] -= s.r3m;
     if (countdown > 0) countdown -= 1;
 
     // The bounds are 401 and 409: a point may sit on them, invisible on the x side.
-    Wrap(s.x1[i], 401, 401);
-    Wrap(s.y1[i], 409, 409);
+    Rescatter(s.x1[i], 401, 401);
+    Rescatter(s.y1[i], 409, 409);
 }
 
 void FrameStep(AnimationState& s, Surface& surface) {

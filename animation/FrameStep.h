@@ -14,7 +14,7 @@ inline constexpr std::string_view TitleText = "Вельтаны - свет ";
 // The second text line: mode, period and seconds left.
 std::string StatusText(const AnimationState& s);
 
-// One point's move: phases, pattern slot, motion, phase running, countdown, wrap.
+// One point's move: phases, pattern slot, motion, phase running, countdown, re-scatter of a stray.
 void UpdatePoint(AnimationState& s, int i);
 
 // One frame: draw the swarm where it stands, move it, write the text, present.

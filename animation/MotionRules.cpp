@@ -11,6 +11,8 @@ namespace {
 
 using Real = long double;  // every formula runs in extended precision
 
+// The whole-number constants are stored in single precision and the divisors in extended, as in
+// the original; every float here is exact, so the sums still run in extended precision.
 constexpr float Degrees = 360.0f;
 constexpr Real TwoPi = 6.283185307179586477L;
 // Formed exactly as the angles are, so a phase of 360 gives an angle of exactly 0.

@@ -4,7 +4,7 @@
 
 namespace veltany {
 
-void Seed(AnimationState& s, const std::function<void()>& loadSettings) {
+void SeedSwarm(AnimationState& s) {
     for (int i = Table<int>::First; i <= Table<int>::Last; ++i) {
         s.x1[i] = Random(401);
         s.y1[i] = Random(409);
@@ -16,8 +16,8 @@ void Seed(AnimationState& s, const std::function<void()>& loadSettings) {
         s.yt1[i] = 0;
     }
     s.r3m = 0.001;
-    if (loadSettings) loadSettings();
-    s.timer = s.time;
 }
+
+void StartCountdown(AnimationState& s) { s.timer = s.time; }
 
 }  // namespace veltany

@@ -1,12 +1,13 @@
 #pragma once
 
-#include <functional>
-
 #include "animation/AnimationState.h"
 
 namespace veltany {
 
-// The start-up seeding; loadSettings stands between the phase step and timer := time.
-void Seed(AnimationState& s, const std::function<void()>& loadSettings);
+// The start-up seeding of the swarm: positions, pattern countdowns, expired phases, the phase step.
+void SeedSwarm(AnimationState& s);
+
+// The countdown starts from the period in force: timer := time.
+void StartCountdown(AnimationState& s);
 
 }  // namespace veltany

@@ -6,6 +6,8 @@ namespace veltany {
 
 void DrawSpeedLevel(AnimationState& s) { s.r1 = Random(4); }
 
+// Formed in extended precision with the extended constant, then stored as a double, as the
+// original does; for the levels 1 … 3 this gives the same doubles as a plain double product.
 void SetPhaseStep(AnimationState& s) {
     s.r3m = static_cast<double>(static_cast<long double>(s.r1) * 0.0005L);
     if (s.r3m == 0) s.r3m = 0.0001;  // level 0 must still move

@@ -1,12 +1,9 @@
 #include "app/TForm1.h"
 
-#include <cstdio>
-
 #include "animation/FrameStep.h"
 #include "animation/Seed.h"
 #include "control/AutoChange.h"
 #include "control/Commands.h"
-#include "platform/Keyboard.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "settings/IniFile.h"
@@ -18,15 +15,23 @@ namespace {
 constexpr const char* Caption = "Вельтаны 1.0 - сменить режим ↑↓ (мышь)±Sh,Alt";
 constexpr const char* HintText = "Cменить режим ↑↓ (мышь)+Shift,Alt(t)";  // its first letter is Latin
 
-control::Modifiers Held() { return {platform::Keyboard().ShiftDown(), platform::Keyboard().AltDown()}; }
+control::Modifiers Held(platform::KeyModifiers held) { return {held.shift, held.alt}; }
+
+int VirtualKey(platform::Key key) {
+    switch (key) {
+        case platform::Key::Up: return control::VkUp;
+        case platform::Key::Down: return control::VkDown;
+        default: return 0;
+    }
+}
 }  // namespace
 
 TForm1::TForm1() : Form1(Caption, 401, 411), DXDraw1(Form1) {
     Form1.Hint.Text = HintText;
     Form1.OnClose = [this] { return FormClose(); };
-    Form1.OnKeyDown = [this](int key) { FormKeyDown(key); };
-    Form1.OnMouseWheelUp = [this] { FormMouseWheelUp(); };
-    Form1.OnMouseWheelDown = [this] { FormMouseWheelDown(); };
+    Form1.OnKeyDown = [this](platform::Key key, platform::KeyModifiers held) { FormKeyDown(VirtualKey(key), held); };
+    Form1.OnMouseWheelUp = [this](platform::KeyModifiers held) { FormMouseWheelUp(held); };
+    Form1.OnMouseWheelDown = [this](platform::KeyModifiers held) { FormMouseWheelDown(held); };
     DXDraw1.OnInitialize = [this] { DXDraw1Initialize(); };
     DXDraw1.OnFinalize = [this] { DXDraw1Finalize(); };
     DXTimer1.Interval = 1;
@@ -37,7 +42,9 @@ TForm1::TForm1() : Form1(Caption, 401, 411), DXDraw1(Form1) {
 }
 
 void TForm1::FormCreate() {
-    Seed(state_, [this] { ReadParams(); });
+    SeedSwarm(state_);
+    ReadParams();
+    StartCountdown(state_);
 }
 
 // A failed save keeps the window open, but the user may still leave without saving.
@@ -55,23 +62,31 @@ void TForm1::FormTerminate() {
     try {
         WriteParams();
     } catch (const settings::IniWriteError& e) {
-        std::fprintf(stderr, "%s: %s.\n", platform::ApplicationTitle, e.what());
+        platform::ReportOnStandardError(e.what());
     }
 }
 
-void TForm1::FormKeyDown(int key) { control::FormKeyDown(state_, key, Held()); }
+void TForm1::FormKeyDown(int key, platform::KeyModifiers held) { control::KeyCommand(state_, key, Held(held)); }
 
-void TForm1::FormMouseWheelUp() { control::FormMouseWheelUp(state_, Held()); }
+void TForm1::FormMouseWheelUp(platform::KeyModifiers held) {
+    control::WheelCommand(state_, control::Wheel::Up, Held(held));
+}
 
-void TForm1::FormMouseWheelDown() { control::FormMouseWheelDown(state_, Held()); }
+void TForm1::FormMouseWheelDown(platform::KeyModifiers held) {
+    control::WheelCommand(state_, control::Wheel::Down, Held(held));
+}
 
-void TForm1::DXDraw1Initialize() { DXTimer1.Enabled = true; }
+// Where presenting does not wait for the display, the frame clock keeps to its refresh rate.
+void TForm1::DXDraw1Initialize() {
+    DXTimer1.Enabled = true;
+    DXTimer1.RefreshPeriod = DXDraw1.RefreshPeriod();
+}
 
 void TForm1::DXDraw1Finalize() { DXTimer1.Enabled = false; }
 
 void TForm1::DXTimer1Timer() { FrameStep(state_, DXDraw1); }
 
-void TForm1::Timer1Timer() { control::Timer1Timer(state_); }
+void TForm1::Timer1Timer() { control::AutoChangeTick(state_); }
 
 void TForm1::ReadParams() { settings::ReadParams(state_, SettingsPath()); }
 

@@ -5,6 +5,7 @@
 #include "animation/AnimationState.h"
 #include "platform/Clocks.h"
 #include "platform/DrawingSurface.h"
+#include "platform/Keyboard.h"
 #include "platform/Window.h"
 
 namespace veltany {
@@ -14,17 +15,18 @@ class TForm1 {
 public:
     TForm1();
 
+    // The clocks come before the surface, which switches DXTimer1 off as it is destroyed.
     platform::Window Form1;
-    platform::DrawingSurface DXDraw1;
     platform::FrameClock DXTimer1;
     platform::WindowTimer Timer1;
+    platform::DrawingSurface DXDraw1;
 
     void FormCreate();
     bool FormClose();
     void FormTerminate();
-    void FormKeyDown(int key);
-    void FormMouseWheelUp();
-    void FormMouseWheelDown();
+    void FormKeyDown(int key, platform::KeyModifiers held);
+    void FormMouseWheelUp(platform::KeyModifiers held);
+    void FormMouseWheelDown(platform::KeyModifiers held);
     void DXDraw1Initialize();
     void DXDraw1Finalize();
     void DXTimer1Timer();

@@ -21,7 +21,8 @@ void FrameStep(benchmark::State& st) {
     veltany::platform::BackSurface surface(Fonts());
     veltany::AnimationState s;
     veltany::SetRandSeed(12345);
-    veltany::Seed(s, nullptr);
+    veltany::SeedSwarm(s);
+    veltany::StartCountdown(s);
     s.rm = static_cast<int32_t>(st.range(0));
     for (auto _ : st) {
         veltany::FrameStep(s, surface);

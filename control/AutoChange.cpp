@@ -5,7 +5,7 @@
 
 namespace veltany::control {
 
-void Timer1Timer(AnimationState& s) {
+void AutoChangeTick(AnimationState& s) {
     if (s.time <= 0) return;
     if (s.timer > 0) s.timer -= 1;
     if (s.timer == 0) {

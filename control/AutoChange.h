@@ -5,6 +5,6 @@
 namespace veltany::control {
 
 // One tick of the one-second clock: count the period down, and at 0 draw a new speed and mode.
-void Timer1Timer(AnimationState& s);
+void AutoChangeTick(AnimationState& s);
 
 }  // namespace veltany::control

@@ -36,13 +36,13 @@ void Command(AnimationState& s, int direction, Modifiers held) {
 
 }  // namespace
 
-void FormKeyDown(AnimationState& s, int key, Modifiers held) {
+void KeyCommand(AnimationState& s, int key, Modifiers held) {
     const int direction = key == VkUp ? 1 : key == VkDown ? -1 : 0;
     Command(s, direction, held);
 }
 
-void FormMouseWheelUp(AnimationState& s, Modifiers held) { Command(s, 1, held); }
-
-void FormMouseWheelDown(AnimationState& s, Modifiers held) { Command(s, -1, held); }
+void WheelCommand(AnimationState& s, Wheel direction, Modifiers held) {
+    Command(s, direction == Wheel::Up ? 1 : -1, held);
+}
 
 }  // namespace veltany::control

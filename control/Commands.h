@@ -6,6 +6,7 @@
 
 namespace veltany::control {
 
+// The desktop's key numbers for the two keys the commands tell apart.
 inline constexpr int VkUp = 38;
 inline constexpr int VkDown = 40;
 
@@ -15,13 +16,12 @@ struct Modifiers {
     bool alt = false;
 };
 
-enum class WheelDirection { Up, Down };
+enum class Wheel { Up, Down };
 
 // Every key-down reaching the window: steps the mode or the period and re-rolls the speed.
-void FormKeyDown(AnimationState& s, int key, Modifiers held);
+void KeyCommand(AnimationState& s, int key, Modifiers held);
 
 // One wheel notch: the same as Up or Down, without a key test.
-void FormMouseWheelUp(AnimationState& s, Modifiers held);
-void FormMouseWheelDown(AnimationState& s, Modifiers held);
+void WheelCommand(AnimationState& s, Wheel direction, Modifiers held);
 
 }  // namespace veltany::control

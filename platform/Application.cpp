@@ -3,63 +3,127 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <exception>
 #include <stdexcept>
 
 #include "platform/Clocks.h"
+#include "platform/ErrorBox.h"
+#include "platform/MessageBox.h"
+#include "platform/Signals.h"
 #include "platform/Window.h"
 
 namespace veltany::platform {
 
 namespace {
+
 // SDL's X11 backend reports a focus change only at a pump some 200 ms after it: wake for it.
 constexpr uint32_t MaxSleep = 250;
+
+Application* current = nullptr;
+
+uint64_t Microseconds() {
+    static const uint64_t frequency = SDL_GetPerformanceFrequency();
+    const uint64_t counter = SDL_GetPerformanceCounter();
+    return counter / frequency * 1000000 + counter % frequency * 1000000 / frequency;
+}
+
 }  // namespace
 
 Application::Application() {
-    // Only signals end the loop through SDL_QUIT; the window's own close goes through its handler.
+    // Only our own signal handlers end the loop; the window's close goes through its handler.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    WatchTerminationSignals();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) throw std::runtime_error(SDL_GetError());
     SDL_StopTextInput();
+    current = this;
 }
 
-Application::~Application() { SDL_Quit(); }
-
-uint32_t Application::MsUntilWork(uint32_t now, const Window& mainWindow) const {
-    if (frameClock_ && frameClock_->Running(mainWindow.Active())) return 0;
-    uint32_t wait = mainWindow.MsUntilChange(now);
-    for (const WindowTimer* timer : timers_) {
-        if (timer->Enabled) wait = std::min(wait, timer->MsUntilDue(now));
-    }
-    return wait;
+Application::~Application() {
+    current = nullptr;
+    SDL_Quit();
 }
+
+Application* Application::Current() { return current; }
 
 int Application::Run(Window& mainWindow) {
+    main_ = &mainWindow;
     for (WindowTimer* timer : timers_) timer->Start(SDL_GetTicks());
-    mainWindow.Show();
-    bool terminated = false;
-    while (!terminated) {
-        const uint32_t wait = MsUntilWork(SDL_GetTicks(), mainWindow);
-        SDL_Event e;
-        // With nothing to do until the next tick or event, the loop sleeps here.
-        int got = SDL_WaitEventTimeout(&e, static_cast<int>(std::min(wait, MaxSleep)));
-        while (got && !terminated) {
-            if (e.type == SDL_QUIT) {
-                if (OnTerminateSignal) OnTerminateSignal();
-                terminated = true;
-                break;
-            }
-            mainWindow.Handle(e);
-            if (mainWindow.CloseRequested()) terminated = true;
-            got = SDL_PollEvent(&e);
-        }
-        if (terminated) break;
-        const uint32_t now = SDL_GetTicks();
-        for (WindowTimer* timer : timers_) timer->Idle(now);
-        mainWindow.Idle(now);
-        if (frameClock_) frameClock_->Idle(SDL_GetTicks(), mainWindow.Active());
+    Guarded([&] { mainWindow.Show(); });
+    while (!ended_) Pass(nullptr);
+    return status_;
+}
+
+int Application::RunModal(ErrorBox& box) {
+    while (!ended_ && !box.Answered()) Pass(&box);
+    return box.Answered() ? box.Answer() : -1;
+}
+
+void Application::Pass(ErrorBox* modal) {
+    SDL_Event e;
+    while (!ended_ && SDL_PollEvent(&e)) Dispatch(e, modal);
+    if (TerminationRequested()) Terminate();
+    if (ended_ || (modal && modal->Answered())) return;
+    Tick();
+    if (!modal) DrawFrame();
+    Sleep(modal);
+}
+
+void Application::Dispatch(const SDL_Event& e, ErrorBox* modal) {
+    if (e.type == SDL_QUIT) return;  // signals come through our own handlers
+    Guarded([&] {
+        if (modal && modal->Owns(e)) modal->HandleEvent(e);
+        else if (modal) main_->HandleEventWhileModal(e);
+        else main_->HandleEvent(e);
+    });
+    if (!modal && main_->CloseRequested()) ended_ = true;
+}
+
+void Application::Tick() {
+    const uint32_t now = SDL_GetTicks();
+    for (WindowTimer* timer : timers_) Guarded([&] { timer->Idle(now); });
+    main_->AdvanceHint(now);
+}
+
+void Application::DrawFrame() {
+    if (!frameClock_) return;
+    Guarded([&] { frameClock_->Idle(Microseconds(), main_->Active(), Microseconds); });
+}
+
+// The only place the loop waits: for an event, or until the next tick, frame or hint change.
+void Application::Sleep(ErrorBox* modal) {
+    const uint32_t now = SDL_GetTicks();
+    uint32_t wait = std::min(MaxSleep, main_->MsUntilHintChange(now));
+    for (const WindowTimer* timer : timers_) wait = std::min(wait, timer->MsUntilDue(now));
+    if (frameClock_ && !modal) {
+        const uint64_t us = frameClock_->UsUntilDue(Microseconds(), main_->Active());
+        if (us != UINT64_MAX) wait = static_cast<uint32_t>(std::min<uint64_t>(wait, (us + 999) / 1000));
     }
-    return 0;
+    if (wait > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(wait));
+}
+
+// A signal ends the program: the handler saves what it can, a failure goes to standard error.
+void Application::Terminate() {
+    ended_ = true;
+    status_ = 0;
+    if (OnTerminate) {
+        try {
+            OnTerminate();
+        } catch (const std::exception& e) {
+            ReportOnStandardError(e.what());
+        }
+    }
+}
+
+// Any exception in a handler is shown in the error box, and the loop carries on.
+template <typename F>
+void Application::Guarded(F&& handler) {
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        ShowError(e.what());
+    }
 }
 
 }  // namespace veltany::platform

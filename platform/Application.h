@@ -4,13 +4,17 @@
 #include <functional>
 #include <vector>
 
+union SDL_Event;
+
 namespace veltany::platform {
 
-class Window;
+class ErrorBox;
 class FrameClock;
+class Window;
 class WindowTimer;
 
-// The message loop: events first, then the window timers, then a frame in idle time.
+// The message loop. One pass: poll and dispatch the events, tick the timers, draw a frame when
+// one is due (it presents itself), then sleep until the next thing to do.
 class Application {
 public:
     Application();
@@ -18,19 +22,37 @@ public:
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    // A termination signal: the handler runs, and the loop ends whatever it says.
-    std::function<void()> OnTerminateSignal;
+    // The running application, for the error boxes; null outside one.
+    static Application* Current();
 
-    void Add(FrameClock& clock) { frameClock_ = &clock; }
-    void Add(WindowTimer& timer) { timers_.push_back(&timer); }
+    // A termination signal (TERM, INT, HUP, QUIT): the handler runs, and the loop ends whatever it says.
+    std::function<void()> OnTerminate;
+
+    void SetFrameClock(FrameClock& clock) { frameClock_ = &clock; }
+    void AddTimer(WindowTimer& timer) { timers_.push_back(&timer); }
 
     int Run(Window& mainWindow);
+    // Runs the loop with the box up until it is answered: the main window takes no input and
+    // draws no frame meanwhile, the timers go on. The button chosen, or -1 when the program ends.
+    int RunModal(ErrorBox& box);
+
+    Window* MainWindow() const { return main_; }
 
 private:
-    uint32_t MsUntilWork(uint32_t now, const Window& mainWindow) const;
+    void Pass(ErrorBox* modal);
+    void Dispatch(const SDL_Event& e, ErrorBox* modal);
+    void Tick();
+    void DrawFrame();
+    void Sleep(ErrorBox* modal);
+    void Terminate();
+    template <typename F>
+    void Guarded(F&& handler);
 
+    Window* main_ = nullptr;
     FrameClock* frameClock_ = nullptr;
     std::vector<WindowTimer*> timers_;
+    bool ended_ = false;
+    int status_ = 0;
 };
 
 }  // namespace veltany::platform

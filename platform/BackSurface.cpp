@@ -13,23 +13,15 @@ namespace veltany::platform {
 
 namespace {
 constexpr std::size_t TextCacheSize = 8;
-constexpr uint32_t OpaqueWhiteBrush = 0xFFFFFF;
 }
 
 BackSurface::BackSurface(FontSet& fonts) : fonts_(fonts) {
-    pixels_ = SDL_CreateRGBSurfaceWithFormat(0, SurfaceWidth, SurfaceHeight, 32, SDL_PIXELFORMAT_RGB888);
+    pixels_.reset(SDL_CreateRGBSurfaceWithFormat(0, SurfaceWidth, SurfaceHeight, 32, SDL_PIXELFORMAT_RGB888));
     if (!pixels_) throw std::runtime_error(SDL_GetError());
     Clear();
 }
 
-BackSurface::~BackSurface() {
-    for (auto& entry : texts_) SDL_FreeSurface(entry.image);
-    SDL_FreeSurface(pixels_);
-}
-
-bool BackSurface::CanDraw() { return pixels_ != nullptr; }
-
-void BackSurface::Clear() { SDL_FillRect(pixels_, nullptr, 0); }
+void BackSurface::Clear() { SDL_FillRect(pixels_.get(), nullptr, 0); }
 
 // One row by hand, the rest copied from it: the library's copy moves wide words, a plain
 // loop of 32-bit stores is several times slower (and SDL's fill slower still).
@@ -56,22 +48,19 @@ void BackSurface::SetPixel(int32_t x, int32_t y, uint32_t rgb) {
 
 SDL_Surface* BackSurface::Render(std::string_view utf8) {
     for (auto& entry : texts_) {
-        if (entry.points == fontPoints_ && entry.rgb == fontRgb_ && entry.text == utf8) return entry.image;
+        if (entry.points == fontPoints_ && entry.rgb == fontRgb_ && entry.text == utf8) return entry.image.get();
     }
     TTF_Font* font = fonts_.At(fontPoints_);
     if (!font) return nullptr;
     const SDL_Color colour{static_cast<Uint8>(fontRgb_ >> 16), static_cast<Uint8>(fontRgb_ >> 8),
                            static_cast<Uint8>(fontRgb_), 255};
     const std::string text(utf8);
-    SDL_Surface* image = TTF_RenderUTF8_Blended(font, text.c_str(), colour);
+    SdlSurface image(TTF_RenderUTF8_Blended(font, text.c_str(), colour));
     if (!image) return nullptr;
-    if (texts_.size() >= TextCacheSize) {
-        // Keep the first entry (the title, drawn every frame); drop the oldest status text.
-        SDL_FreeSurface(texts_[1].image);
-        texts_.erase(texts_.begin() + 1);
-    }
-    texts_.push_back({text, fontPoints_, fontRgb_, image});
-    return image;
+    // Keep the first entry (the title, drawn every frame); drop the oldest status text.
+    if (texts_.size() >= TextCacheSize) texts_.erase(texts_.begin() + 1);
+    texts_.push_back({text, fontPoints_, fontRgb_, std::move(image)});
+    return texts_.back().image.get();
 }
 
 void BackSurface::TextOut(int32_t x, int32_t y, std::string_view utf8) {
@@ -79,8 +68,7 @@ void BackSurface::TextOut(int32_t x, int32_t y, std::string_view utf8) {
     SDL_Surface* image = Render(utf8);
     if (!image) return;
     SDL_Rect at{x, y, image->w, image->h};
-    if (!brushClear_) SDL_FillRect(pixels_, &at, OpaqueWhiteBrush);
-    SDL_BlitSurface(image, nullptr, pixels_, &at);
+    SDL_BlitSurface(image, nullptr, pixels_.get(), &at);
 }
 
 }  // namespace veltany::platform

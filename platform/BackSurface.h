@@ -4,8 +4,7 @@
 #include <vector>
 
 #include "animation/Surface.h"
-
-struct SDL_Surface;
+#include "platform/Sdl.h"
 
 namespace veltany::platform {
 
@@ -18,22 +17,20 @@ inline constexpr int SurfaceHeight = 411;
 class BackSurface : public Surface, public Canvas {
 public:
     explicit BackSurface(FontSet& fonts);
-    ~BackSurface() override;
-    BackSurface(const BackSurface&) = delete;
-    BackSurface& operator=(const BackSurface&) = delete;
 
-    bool CanDraw() override;
+    bool CanDraw() override { return true; }
     void Fill(uint32_t deviceValue) override;
     Canvas& GetCanvas() override { return *this; }
     void ReleaseCanvas() override {}
     void Flip() override {}
 
-    void SetBrushClear() override { brushClear_ = true; }
+    // Text is only ever written without a background box.
+    void SetBrushClear() override {}
     void SetFont(uint32_t rgb, int points) override;
     void SetPixel(int32_t x, int32_t y, uint32_t rgb) override;
     void TextOut(int32_t x, int32_t y, std::string_view utf8) override;
 
-    SDL_Surface* Pixels() const { return pixels_; }
+    SDL_Surface* Pixels() const { return pixels_.get(); }
     void Clear();  // content 0, as a freshly made surface
 
 private:
@@ -41,13 +38,12 @@ private:
         std::string text;
         int points;
         uint32_t rgb;
-        SDL_Surface* image;
+        SdlSurface image;
     };
     SDL_Surface* Render(std::string_view utf8);
 
     FontSet& fonts_;
-    SDL_Surface* pixels_ = nullptr;
-    bool brushClear_ = false;
+    SdlSurface pixels_;
     uint32_t fontRgb_ = 0;
     int fontPoints_ = 8;
     std::vector<RenderedText> texts_;  // the title stays; status texts come and go

@@ -2,20 +2,20 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "animation/Surface.h"
 #include "platform/BackSurface.h"
-
-struct SDL_Renderer;
-struct SDL_Texture;
-struct SDL_Surface;
-struct SDL_Rect;
+#include "platform/Fonts.h"
+#include "platform/Sdl.h"
 
 namespace veltany::platform {
 
 class Window;
+class WindowOutput;
 
-// The window's drawing surface: a back surface in memory, presented at the vertical blank.
+// The window's drawing surface: a back surface in memory, presented in the window. It follows
+// the window's events; the window does not know it.
 class DrawingSurface : public Surface {
 public:
     explicit DrawingSurface(Window& owner);
@@ -26,11 +26,11 @@ public:
     std::function<void()> OnInitialize;
     std::function<void()> OnFinalize;
 
-    bool Initialize();  // reports a failure in an error box and leaves the surface unable to draw
+    // Reports a failure in an error box and stays unable to draw until the next retry.
+    bool Initialize();
     void Finalize();
-    void Retry();       // a failed surface tries again
-    void Restore();     // a lost device is made afresh, its content 0
-    void Repaint();     // shows the last back surface again, without waiting
+    // Microseconds between the display's refreshes where presenting does not wait for them; else 0.
+    uint64_t RefreshPeriod() const;
 
     bool CanDraw() override { return initialized_; }
     void Fill(uint32_t deviceValue) override { back_.Fill(deviceValue); }
@@ -41,24 +41,20 @@ public:
     BackSurface& Back() { return back_; }
 
 private:
-    void Release();
-    void Present();
-    void PresentThroughRenderer();
-    void PresentOnWindowSurface();
-    bool HintBox(int outW, int outH, SDL_Rect& box);
-    void PaintControlColour();  // what shows while there is no surface
-    void WaitForBlank(uint64_t presentStart);
+    void Retry();    // a failed surface tries again at the end of a move or resize
+    void Restore();  // a lost device is made afresh, its content 0
+    void Repaint();  // shows the last back surface again whole, without waiting
+    void Present(bool whole);
+    void Fail(const std::string& message);
+    void PaintNoSurface();
 
     Window& owner_;
+    FontSet fonts_;
     BackSurface back_;
-    SDL_Renderer* renderer_ = nullptr;  // only where a GPU draws; else the window's own surface
-    SDL_Texture* texture_ = nullptr;
-    SDL_Surface* hintText_ = nullptr;
-    SDL_Texture* hint_ = nullptr;
+    std::unique_ptr<WindowOutput> output_;
+    SdlSurface hintText_;
     bool initialized_ = false;
     bool failed_ = false;
-    uint64_t nextBlank_ = 0;  // where the current frame's refresh period ends, when we pace ourselves
-    uint64_t refreshPeriod_ = 0;  // in performance-counter units, taken when the surface is made
 };
 
 }  // namespace veltany::platform

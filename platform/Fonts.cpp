@@ -38,19 +38,13 @@ FontSet::FontSet(std::string file) : file_(std::move(file)) {
     if (!TTF_WasInit() && TTF_Init() != 0) throw std::runtime_error(TTF_GetError());
 }
 
-FontSet::~FontSet() {
-    for (auto& [points, font] : opened_) {
-        if (font) TTF_CloseFont(font);
-    }
-}
-
 _TTF_Font* FontSet::At(int points) {
     auto found = opened_.find(points);
-    if (found != opened_.end()) return found->second;
+    if (found != opened_.end()) return found->second.get();
     // The desktop measures fonts at 96 dots per inch: 8 points is an 11-pixel em.
     const int pixels = static_cast<int>(std::lround(points * 96.0 / 72.0));
     TTF_Font* font = file_.empty() ? nullptr : TTF_OpenFont(file_.c_str(), pixels);
-    opened_[points] = font;
+    opened_[points].reset(font);
     return font;
 }
 

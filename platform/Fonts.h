@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-struct _TTF_Font;
+#include "platform/Sdl.h"
 
 namespace veltany::platform {
 
@@ -14,15 +14,12 @@ std::string MatchFontFile();
 class FontSet {
 public:
     explicit FontSet(std::string file);
-    ~FontSet();
-    FontSet(const FontSet&) = delete;
-    FontSet& operator=(const FontSet&) = delete;
 
     _TTF_Font* At(int points);  // null when the file cannot be opened
 
 private:
     std::string file_;
-    std::map<int, _TTF_Font*> opened_;
+    std::map<int, TtfFont> opened_;
 };
 
 }  // namespace veltany::platform

@@ -16,29 +16,12 @@ void KeyboardState::Track(const SDL_Event& e) {
     }
 }
 
-KeyboardState& Keyboard() {
-    static KeyboardState state;
-    return state;
-}
-
-int VirtualKey(const SDL_Event& e) {
+Key KeyOf(const SDL_Event& e) {
     const SDL_Keysym& k = e.key.keysym;
     const bool numLock = (k.mod & KMOD_NUM) != 0;
-    if (k.sym == SDLK_UP || (k.sym == SDLK_KP_8 && !numLock)) return 38;
-    if (k.sym == SDLK_DOWN || (k.sym == SDLK_KP_2 && !numLock)) return 40;
-    if (k.sym >= 'a' && k.sym <= 'z') return static_cast<int>(k.sym - 'a' + 'A');
-    if (k.sym >= '0' && k.sym <= '9') return static_cast<int>(k.sym);
-    switch (k.sym) {
-        case SDLK_LSHIFT: case SDLK_RSHIFT: return 16;
-        case SDLK_LCTRL: case SDLK_RCTRL: return 17;
-        case SDLK_LALT: case SDLK_RALT: return 18;
-        case SDLK_LEFT: return 37;
-        case SDLK_RIGHT: return 39;
-        case SDLK_SPACE: return 32;
-        case SDLK_RETURN: return 13;
-        case SDLK_ESCAPE: return 27;
-        default: return 255;
-    }
+    if (k.sym == SDLK_UP || (k.sym == SDLK_KP_8 && !numLock)) return Key::Up;
+    if (k.sym == SDLK_DOWN || (k.sym == SDLK_KP_2 && !numLock)) return Key::Down;
+    return Key::Other;
 }
 
 bool IsDialogKey(const SDL_Event& e) {

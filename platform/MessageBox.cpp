@@ -1,38 +1,47 @@
 #include "platform/MessageBox.h"
 
-#include <SDL.h>
-
 #include <cstdio>
+#include <exception>
+#include <vector>
+
+#include "platform/Application.h"
+#include "platform/ErrorBox.h"
+#include "platform/Window.h"
 
 namespace veltany::platform {
 
 namespace {
+
 std::string WithFullStop(const std::string& message) {
     return !message.empty() && message.back() == '.' ? message : message + ".";
 }
-}  // namespace
 
-void ShowError(const std::string& message) {
-    const std::string text = WithFullStop(message);
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, ApplicationTitle, text.c_str(), nullptr) != 0) {
-        std::fprintf(stderr, "%s: %s\n", ApplicationTitle, text.c_str());
+// The button chosen; -1 when the program ends meanwhile, -2 when no box could be made.
+int Ask(const std::string& message, std::vector<std::string> buttons) {
+    Application* app = Application::Current();
+    if (!app || !app->MainWindow()) return -2;
+    try {
+        ErrorBox box(ApplicationTitle, WithFullStop(message), std::move(buttons), app->MainWindow()->Native());
+        return app->RunModal(box);
+    } catch (const std::exception&) {
+        return -2;
     }
 }
 
+}  // namespace
+
+void ReportOnStandardError(const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", ApplicationTitle, WithFullStop(message).c_str());
+}
+
+void ShowError(const std::string& message) {
+    if (Ask(message, {"OK"}) == -2) ReportOnStandardError(message);
+}
+
 bool ShowErrorWithEscape(const std::string& message, const char* stayLabel, const char* escapeLabel) {
-    const std::string text = WithFullStop(message);
-    const SDL_MessageBoxButtonData buttons[] = {
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, stayLabel},
-        {0, 1, escapeLabel},
-    };
-    const SDL_MessageBoxData box{SDL_MESSAGEBOX_ERROR, nullptr, ApplicationTitle, text.c_str(),
-                                 SDL_arraysize(buttons), buttons, nullptr};
-    int chosen = 0;
-    if (SDL_ShowMessageBox(&box, &chosen) != 0) {
-        std::fprintf(stderr, "%s: %s\n", ApplicationTitle, text.c_str());
-        return false;
-    }
-    return chosen == 1;
+    const int chosen = Ask(message, {stayLabel, escapeLabel});
+    if (chosen == -2) ReportOnStandardError(message);
+    return chosen == 1 || chosen == -2;
 }
 
 }  // namespace veltany::platform

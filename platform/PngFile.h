@@ -2,11 +2,11 @@
 
 #include <string>
 
-struct SDL_Surface;
+#include "platform/Sdl.h"
 
 namespace veltany::platform {
 
-// Writes a 32-bit surface as an 8-bit RGB PNG; false when the file cannot be written.
+// Writes a surface as an 8-bit RGB PNG; false when the file cannot be written.
 bool WritePng(SDL_Surface* surface, const std::string& path);
 
 }  // namespace veltany::platform

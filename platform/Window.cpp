@@ -4,37 +4,31 @@
 
 #include <stdexcept>
 
-#include "platform/DrawingSurface.h"
-#include "platform/Keyboard.h"
-
 namespace veltany::platform {
 
 Window::Window(const std::string& caption, int clientWidth, int clientHeight) : fonts_(MatchFontFile()) {
-    window_ = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, clientWidth,
-                               clientHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    window_.reset(SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, clientWidth,
+                                   clientHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE));
     if (!window_) throw std::runtime_error(SDL_GetError());
-    id_ = SDL_GetWindowID(window_);
 }
 
-Window::~Window() {
-    if (window_) SDL_DestroyWindow(window_);
-}
-
-// The surface is made just before the window maps: SDL may rebuild the window for it.
+// What draws is made just before the window maps: SDL may rebuild the window for it.
 void Window::Show() {
-    if (surface_) surface_->Initialize();
-    SDL_ShowWindow(window_);
+    if (OnShow) OnShow();
+    SDL_ShowWindow(window_.get());
 }
 
-void Window::Handle(const SDL_Event& e) {
+bool Window::Owns(const SDL_Event& e) const { return WindowIdOf(e) == SDL_GetWindowID(window_.get()); }
+
+void Window::HandleEvent(const SDL_Event& e) {
     switch (e.type) {
         case SDL_WINDOWEVENT:
-            if (e.window.windowID == id_) HandleWindowEvent(e);
+            if (Owns(e)) HandleWindowEvent(e, false);
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
-            Keyboard().Track(e);
-            if (e.type == SDL_KEYDOWN && !IsDialogKey(e) && OnKeyDown) OnKeyDown(VirtualKey(e));
+            keyboard_.Track(e);
+            if (e.type == SDL_KEYDOWN && !IsDialogKey(e) && OnKeyDown) OnKeyDown(KeyOf(e), keyboard_.Held());
             break;
         case SDL_MOUSEWHEEL:
             HandleWheel(e);
@@ -43,21 +37,39 @@ void Window::Handle(const SDL_Event& e) {
             Hint.PointerMoved(SDL_GetTicks(), e.motion.x, e.motion.y);
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (Hint.Cancel() && surface_) surface_->Repaint();
+            if (Hint.Cancel()) Paint();
             break;
         case SDL_RENDER_DEVICE_RESET:
         case SDL_RENDER_TARGETS_RESET:
-            if (surface_) surface_->Restore();
+            if (OnDeviceReset) OnDeviceReset();
             break;
         default:
             break;
     }
 }
 
-void Window::HandleWindowEvent(const SDL_Event& e) {
+void Window::HandleEventWhileModal(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_WINDOWEVENT:
+            if (Owns(e)) HandleWindowEvent(e, true);
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            keyboard_.Track(e);  // a modifier let go over the box must not stay held here
+            break;
+        case SDL_RENDER_DEVICE_RESET:
+        case SDL_RENDER_TARGETS_RESET:
+            if (OnDeviceReset) OnDeviceReset();
+            break;
+        default:
+            break;
+    }
+}
+
+void Window::HandleWindowEvent(const SDL_Event& e, bool modal) {
     switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-            if (!OnClose || OnClose()) closing_ = true;
+            if (!modal && (!OnClose || OnClose())) closing_ = true;
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
         case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
@@ -65,6 +77,7 @@ void Window::HandleWindowEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED: minimised_ = false; break;
         case SDL_WINDOWEVENT_ENTER: {
+            if (modal) break;
             int x = 0, y = 0;
             SDL_GetMouseState(&x, &y);
             Hint.PointerEntered(SDL_GetTicks(), x, y);
@@ -73,17 +86,16 @@ void Window::HandleWindowEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT_LEAVE: {
             const bool wasShown = Hint.Visible();
             Hint.PointerLeft();
-            if (wasShown && surface_) surface_->Repaint();
+            if (wasShown) Paint();
             break;
         }
         case SDL_WINDOWEVENT_EXPOSED:
-            if (surface_) surface_->Repaint();
+            Paint();
             break;
         case SDL_WINDOWEVENT_MOVED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            // The end of a move or resize is when a surface that failed tries again.
-            if (surface_) surface_->Retry();
-            if (surface_) surface_->Repaint();
+            if (OnMoveOrSizeEnded) OnMoveOrSizeEnded();
+            Paint();
             break;
         default:
             break;
@@ -95,18 +107,33 @@ void Window::HandleWheel(const SDL_Event& e) {
     if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) delta = -delta;
     if ((delta > 0 && wheel_ < 0) || (delta < 0 && wheel_ > 0)) wheel_ = 0;  // a turn back starts afresh
     wheel_ += delta;
+    const KeyModifiers held = keyboard_.Held();
     while (wheel_ >= 1) {
         wheel_ -= 1;
-        if (OnMouseWheelUp) OnMouseWheelUp();
+        if (OnMouseWheelUp) OnMouseWheelUp(held);
     }
     while (wheel_ <= -1) {
         wheel_ += 1;
-        if (OnMouseWheelDown) OnMouseWheelDown();
+        if (OnMouseWheelDown) OnMouseWheelDown(held);
     }
 }
 
-void Window::Idle(uint32_t now) {
-    if (Hint.Idle(now) && surface_) surface_->Repaint();
+void Window::AdvanceHint(uint32_t now) {
+    if (Hint.Idle(now)) Paint();
+}
+
+uint32_t WindowIdOf(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_WINDOWEVENT: return e.window.windowID;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: return e.key.windowID;
+        case SDL_TEXTINPUT: return e.text.windowID;
+        case SDL_MOUSEMOTION: return e.motion.windowID;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: return e.button.windowID;
+        case SDL_MOUSEWHEEL: return e.wheel.windowID;
+        default: return 0;
+    }
 }
 
 }  // namespace veltany::platform

@@ -30,7 +30,6 @@ public:
     void WriteIntegers(std::string_view section,
                        std::initializer_list<std::pair<std::string_view, int32_t>> values);
 
-    const std::string& FileName() const { return path_; }
 
 private:
     std::string path_;

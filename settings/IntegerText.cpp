@@ -1,6 +1,5 @@
 #include "settings/IntegerText.h"
 
-#include <string>
 
 namespace veltany::settings {
 
@@ -42,11 +41,6 @@ std::optional<uint32_t> ParseDecimal(std::string_view digits, bool negative) {
 }  // namespace
 
 std::optional<int32_t> ParseInteger(std::string_view text) {
-    std::string rewritten;
-    if (text.size() >= 3 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        rewritten = "$" + std::string(text.substr(2));
-        text = rewritten;
-    }
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     bool negative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {

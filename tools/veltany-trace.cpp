@@ -101,7 +101,8 @@ public:
             else throw Malformed{};
         } else if (verb == "start") {
             Expect(w.size() == 1);
-            veltany::Seed(state_, nullptr);
+            veltany::SeedSwarm(state_);
+            veltany::StartCountdown(state_);
             started_ = true;
             Check(veltany::trace::AfterStart(state_));
         } else if (verb == "frame") {
@@ -119,25 +120,26 @@ public:
             Expect(w.size() == 2);
             if (!veltany::platform::WritePng(Offscreen().Pixels(), w[1])) {
                 std::fprintf(stderr, "cannot write %s\n", w[1].c_str());
+                failed_ = true;
             }
         } else if (verb == "key") {
             const Command c = ParseCommand(w, true);
             const int key = c.direction > 0 ? veltany::control::VkUp
                             : c.direction < 0 ? veltany::control::VkDown
                                               : 'A';
-            veltany::control::FormKeyDown(state_, key, c.held);
+            veltany::control::KeyCommand(state_, key, c.held);
             Check(veltany::trace::AfterCommand(state_));
         } else if (verb == "wheel") {
             const Command c = ParseCommand(w, false);
-            if (c.direction > 0) veltany::control::FormMouseWheelUp(state_, c.held);
-            else veltany::control::FormMouseWheelDown(state_, c.held);
+            veltany::control::WheelCommand(
+                state_, c.direction > 0 ? veltany::control::Wheel::Up : veltany::control::Wheel::Down, c.held);
             Check(veltany::trace::AfterCommand(state_));
         } else if (verb == "tick") {
             Expect(w.size() <= 2);
             const int64_t n = w.size() == 2 ? Whole(w[1], 0, INT64_MAX) : 1;
             for (int64_t k = 0; k < n; ++k) {
                 const AnimationState before = state_;
-                veltany::control::Timer1Timer(state_);
+                veltany::control::AutoChangeTick(state_);
                 Check(veltany::trace::AfterTick(before, state_));
             }
         } else if (verb == "load") {
@@ -149,11 +151,15 @@ public:
                 veltany::settings::WriteParams(state_, w[1]);
             } catch (const veltany::settings::IniWriteError& e) {
                 std::fprintf(stderr, "%s\n", e.what());
+                failed_ = true;
             }
         } else {
             throw Malformed{};
         }
     }
+
+    // A png or save that failed: the run goes on, and its status tells.
+    bool Failed() const { return failed_; }
 
 private:
     // Only from the start-up seeding on: before it the state is all zeros, not yet the program's.
@@ -171,10 +177,23 @@ private:
 
     bool check_;
     bool started_ = false;
+    bool failed_ = false;
     AnimationState state_;
     std::unique_ptr<veltany::platform::FontSet> fonts_;
     std::unique_ptr<veltany::platform::BackSurface> surface_;
 };
+
+// A line as echoed in a message: long lines are cut, and control bytes shown as '?'.
+std::string Excerpt(const std::string& line) {
+    constexpr std::size_t Longest = 80;
+    std::string out;
+    for (std::size_t i = 0; i < line.size() && i < Longest; ++i) {
+        const unsigned char c = static_cast<unsigned char>(line[i]);
+        out += c < 0x20 || c == 0x7F ? '?' : line[i];
+    }
+    if (line.size() > Longest) out += "...";
+    return out;
+}
 
 }  // namespace
 
@@ -198,7 +217,7 @@ int main(int argc, char** argv) {
             trace.Run(w);
         } catch (const Malformed&) {
             std::fflush(stdout);
-            std::fprintf(stderr, "veltany-trace: line %ld: cannot understand: %s\n", number, line.c_str());
+            std::fprintf(stderr, "veltany-trace: line %ld: cannot understand: %s\n", number, Excerpt(line).c_str());
             return 2;
         } catch (const Broken& b) {
             std::fflush(stdout);
@@ -206,5 +225,5 @@ int main(int argc, char** argv) {
             return 3;
         }
     }
-    return 0;
+    return trace.Failed() ? 4 : 0;
 }

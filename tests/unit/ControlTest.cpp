@@ -17,11 +17,11 @@ enum class Input { Up, Down, Other, WheelUp, WheelDown };
 void Apply(AnimationState& s, Input in, Modifiers held) {
     using namespace veltany::control;  // NOLINT
     switch (in) {
-        case Input::Up: FormKeyDown(s, VkUp, held); break;
-        case Input::Down: FormKeyDown(s, VkDown, held); break;
-        case Input::Other: FormKeyDown(s, 'A', held); break;
-        case Input::WheelUp: FormMouseWheelUp(s, held); break;
-        case Input::WheelDown: FormMouseWheelDown(s, held); break;
+        case Input::Up: KeyCommand(s, VkUp, held); break;
+        case Input::Down: KeyCommand(s, VkDown, held); break;
+        case Input::Other: KeyCommand(s, 'A', held); break;
+        case Input::WheelUp: WheelCommand(s, Wheel::Up, held); break;
+        case Input::WheelDown: WheelCommand(s, Wheel::Down, held); break;
     }
 }
 
@@ -100,12 +100,12 @@ TEST(AutoChange, CountsDownAndChangesAtZero) {
     s.rm = 2;
     veltany::SetRandSeed(9);
     for (int expected = 29; expected >= 1; --expected) {
-        veltany::control::Timer1Timer(s);
+        veltany::control::AutoChangeTick(s);
         ASSERT_EQ(s.timer, expected);
         ASSERT_EQ(s.rm, 2);
         ASSERT_EQ(veltany::RandSeed(), 9u);
     }
-    veltany::control::Timer1Timer(s);  // the 30th tick: never shows 0
+    veltany::control::AutoChangeTick(s);  // the 30th tick: never shows 0
     EXPECT_EQ(s.timer, 30);
     Lcg g{9};
     const int level = g.Next(4);
@@ -136,7 +136,7 @@ TEST(AutoChange, CasesAtTheEdges) {
         s.timer = c.timer;
         s.rm = 7;
         veltany::SetRandSeed(1);
-        veltany::control::Timer1Timer(s);
+        veltany::control::AutoChangeTick(s);
         EXPECT_EQ(s.timer, c.wantTimer) << c.what;
         EXPECT_EQ(s.rm != 7, c.changes) << c.what;
         EXPECT_EQ(veltany::RandSeed() != 1u, c.changes) << c.what;

@@ -38,22 +38,22 @@ public:
 AnimationState Seeded(uint32_t seed) {
     AnimationState s;
     veltany::SetRandSeed(seed);
-    veltany::Seed(s, nullptr);
+    veltany::SeedSwarm(s);
+    veltany::StartCountdown(s);
     return s;
 }
 
 }  // namespace
 
-TEST(Seed, FillsTheTablesInRangeAndEndsWithTheTimer) {
+TEST(Seed, FillsTheTablesInRangeAndLeavesTheCountdownToItsOwnStep) {
     AnimationState s;
     s.time = 42;
     veltany::SetRandSeed(2024);
-    bool loadedAfterPhaseStep = false;
-    veltany::Seed(s, [&] {
-        loadedAfterPhaseStep = s.r3m == 0.001 && s.timer == 0;
-        s.time = 30;
-    });
-    EXPECT_TRUE(loadedAfterPhaseStep);
+    veltany::SeedSwarm(s);
+    EXPECT_EQ(s.r3m, 0.001);
+    EXPECT_EQ(s.timer, 0);  // the settings are read between the two steps
+    s.time = 30;
+    veltany::StartCountdown(s);
     EXPECT_EQ(s.timer, 30);
     EXPECT_EQ(s.r1, 0);
     EXPECT_EQ(DrawsBetween(2024, veltany::RandSeed(), 400), 300);

@@ -22,7 +22,7 @@ STATUS_BOX = (10, 30, 110, 45)   # the 8-point status line
 
 
 def read_png(path):
-    """Our own PNGs: 8-bit RGB, filter 0 on every row."""
+    """An 8-bit RGB PNG, as the driver writes them, decoded with its row filters."""
     data = open(path, "rb").read()
     pos, idat, w, h = 8, b"", 0, 0
     while pos < len(data):
@@ -30,13 +30,34 @@ def read_png(path):
         body = data[pos + 8:pos + 8 + length]
         if kind == b"IHDR":
             w, h = struct.unpack(">II", body[:8])
+            check(body[8:10] == b"\x08\x02", "not an 8-bit RGB PNG")
         elif kind == b"IDAT":
             idat += body
         pos += 12 + length
     raw = zlib.decompress(idat)
-    rows = b"".join(raw[y * (1 + 3 * w) + 1:(y + 1) * (1 + 3 * w)] for y in range(h))
+    stride, bpp = 3 * w, 3
+    rows, prev = [], bytearray(stride)
+    for y in range(h):
+        kind = raw[y * (stride + 1)]
+        row = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = row[i - bpp] if i >= bpp else 0
+            b = prev[i]
+            c = prev[i - bpp] if i >= bpp else 0
+            if kind == 1:
+                row[i] = (row[i] + a) & 0xFF
+            elif kind == 2:
+                row[i] = (row[i] + b) & 0xFF
+            elif kind == 3:
+                row[i] = (row[i] + (a + b) // 2) & 0xFF
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                row[i] = (row[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 0xFF
+        rows.append(bytes(row))
+        prev = row
     from harness import Picture
-    return Picture(w, h, rows)
+    return Picture(w, h, b"".join(rows))
 
 
 class Context:

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/Sdl.h"
+
+namespace veltany::platform {
+
+class HoverHint;
+class WindowOutput;
+
+// The hint as drawn: its box in window pixels and its rendered text.
+struct HintPicture {
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_Surface* text = nullptr;
+};
+
+// Where the hint's box goes in an output of that size, below the pointer and inside the window.
+HintPicture PlaceHint(const HoverHint& hint, SDL_Surface* text, int outputWidth, int outputHeight);
+
+// The window's whole picture: the back surface at the top left, the window's face where it does
+// not reach (only when whole, or when the output kept nothing), and the hint over both.
+void PaintWindow(WindowOutput& out, SDL_Surface* back, const HintPicture* hint, bool whole);
+
+// What the window shows while it has no surface: the control's own colour on the window's face.
+void PaintControlColour(WindowOutput& out);
+
+}  // namespace veltany::platform
