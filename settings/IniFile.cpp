@@ -5,13 +5,14 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "settings/IniText.h"
 #include "settings/IntegerText.h"
+#include "settings/SafeWrite.h"
+#include "settings/TextEncoding.h"
 
 namespace veltany::settings {
 
@@ -19,140 +20,121 @@ namespace {
 
 // The desktop's profile functions hand over at most this many characters of a value.
 constexpr std::size_t MaxValueLength = 2047;
+// Of a longer line only this much is kept: enough for any name and any value handed over.
+constexpr std::size_t MaxLineKept = 64 * 1024;
+constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
 
-class Descriptor {
+// Cuts a stream of text into lines for the scanner, holding at most one line's start.
+class LineFeeder {
 public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
+    explicit LineFeeder(KeyScanner& scanner) : scanner_(scanner) {}
+    void Feed(std::string_view text) {
+        for (std::size_t pos = 0; pos < text.size();) {
+            const std::size_t nl = text.find('\n', pos);
+            const std::size_t end = nl == std::string_view::npos ? text.size() : nl;
+            if (line_.size() < MaxLineKept) line_.append(text.substr(pos, std::min(end - pos, MaxLineKept - line_.size())));
+            if (nl == std::string_view::npos) return;
+            Emit();
+            pos = nl + 1;
+        }
     }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    int release() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
+    void Finish() {
+        if (!line_.empty()) Emit();
     }
 
 private:
-    int fd_;
+    void Emit() {
+        std::string_view text(line_);
+        if (first_ && text.substr(0, Utf8Bom.size()) == Utf8Bom) text.remove_prefix(Utf8Bom.size());
+        if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+        scanner_.Line(text);
+        first_ = false;
+        line_.clear();
+    }
+
+    KeyScanner& scanner_;
+    std::string line_;
+    bool first_ = true;
 };
 
-// The whole content of a regular file; nothing for anything else (a FIFO must not block us).
-std::optional<std::string> ReadRegularFile(const std::string& path) {
+// Streams a regular file's text to the scanner, up to the read limit; nothing for anything else
+// (a FIFO must not block us).
+void Scan(const std::string& path, KeyScanner& scanner) {
     Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (fd.get() < 0) return std::nullopt;
+    if (fd.get() < 0) return;
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    std::string content;
-    content.resize(static_cast<std::size_t>(st.st_size));
-    std::size_t filled = 0;
-    for (;;) {
-        if (filled == content.size()) content.resize(content.size() + 4096);
-        const ssize_t got = ::read(fd.get(), content.data() + filled, content.size() - filled);
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    LineFeeder lines(scanner);
+    std::optional<Encoding> encoding;
+    std::optional<Utf16Decoder> utf16;
+    std::string chunk(64 * 1024, '\0'), decoded;
+    std::size_t total = 0;
+    while (total < IniFile::ReadLimit && !scanner.Done()) {
+        const ssize_t got = ::read(fd.get(), chunk.data(), chunk.size());
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return std::nullopt;
-        if (got == 0) break;
-        filled += static_cast<std::size_t>(got);
+        if (got <= 0) break;
+        total += static_cast<std::size_t>(got);
+        std::string_view bytes(chunk.data(), static_cast<std::size_t>(got));
+        if (!encoding) {
+            encoding = DetectEncoding(bytes);
+            if (*encoding != Encoding::Bytes) utf16.emplace(*encoding);
+        }
+        if (!utf16) {
+            lines.Feed(bytes);
+            continue;
+        }
+        decoded.clear();
+        utf16->Feed(bytes, decoded);
+        lines.Feed(decoded);
     }
-    content.resize(filled);
-    return content;
-}
-
-bool WriteAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        done += static_cast<std::size_t>(put);
+    if (utf16) {
+        decoded.clear();
+        utf16->Finish(decoded);
+        lines.Feed(decoded);
     }
-    return true;
+    lines.Finish();
 }
 
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
+// A file's bytes as text to edit, and back; UTF-16 files stay UTF-16.
+struct EditableText {
+    Encoding encoding = Encoding::Bytes;
+    std::string text, oddByte;
 
-// A link is written through to the file it names, so the user's link stays a link.
-std::optional<std::string> RealTarget(const std::string& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? std::optional(path) : std::nullopt;
-    if (!S_ISLNK(st.st_mode)) return path;
-    char resolved[PATH_MAX];
-    if (!::realpath(path.c_str(), resolved)) return std::nullopt;
-    return std::string(resolved);
-}
-
-// A new file beside the old one, flushed, then renamed over it: the old or the new, never half.
-bool ReplaceWhole(const std::string& target, const std::string& bytes, mode_t mode) {
-    std::string temp = target + ".XXXXXX";
-    Descriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
-    if (fd.get() < 0) return false;
-    const bool written = ::fchmod(fd.get(), mode) == 0 && WriteAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
-    const bool closed = ::close(fd.release()) == 0;
-    if (!written || !closed || ::rename(temp.c_str(), target.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
+    explicit EditableText(const std::string& bytes) : encoding(DetectEncoding(bytes)) {
+        if (encoding == Encoding::Bytes) {
+            text = bytes;
+            return;
+        }
+        Utf16Decoder decoder(encoding);
+        decoder.Feed(bytes, text);
+        oddByte = decoder.Finish(text);
     }
-    Descriptor folder(::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.get() >= 0) ::fsync(folder.get());
-    return true;
-}
-
-// Where the folder takes no new file but the file itself is writable.
-bool RewriteInPlace(const std::string& target, const std::string& bytes) {
-    Descriptor fd(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
-    if (fd.get() < 0) return false;
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    return WriteAll(fd.get(), bytes) && ::ftruncate(fd.get(), static_cast<off_t>(bytes.size())) == 0 &&
-           ::fsync(fd.get()) == 0;
-}
+    std::string Bytes() const { return encoding == Encoding::Bytes ? text : EncodeUtf16(text, encoding, oddByte); }
+};
 
 }  // namespace
 
-std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view fallback) const {
-    if (!content_) content_ = ReadRegularFile(path_);
-    if (!*content_) return std::string(fallback);
-    auto value = FindValue(**content_, section, key);
-    if (!value) return std::string(fallback);
-    if (value->size() > MaxValueLength) value->resize(MaxValueLength);
-    return *value;
-}
-
-int32_t IniFile::ReadInteger(std::string_view section, std::string_view key, int32_t fallback) const {
-    return ParseInteger(ReadString(section, key, "")).value_or(fallback);
+void IniFile::ReadIntegers(std::string_view section,
+                           std::initializer_list<std::pair<std::string_view, int32_t*>> keys) const {
+    std::vector<std::string_view> names;
+    for (const auto& [name, field] : keys) names.push_back(name);
+    KeyScanner scanner(section, names);
+    Scan(path_, scanner);
+    std::size_t k = 0;
+    for (const auto& [name, field] : keys) {
+        std::string value = scanner.Value(k++).value_or("");
+        if (value.size() > MaxValueLength) value.resize(MaxValueLength);
+        if (const auto number = ParseInteger(value)) *field = *number;
+    }
 }
 
 void IniFile::WriteIntegers(std::string_view section,
                             std::initializer_list<std::pair<std::string_view, int32_t>> values) {
-    const auto target = RealTarget(path_);
+    auto target = OpenForSave(path_, SaveLimit);
     if (!target) throw IniWriteError(path_);
-    struct stat st {};
-    const bool exists = ::stat(target->c_str(), &st) == 0;
-    if (exists && !S_ISREG(st.st_mode)) throw IniWriteError(path_);  // never write through a folder or device
-    std::string old;
-    if (exists) {
-        auto content = ReadRegularFile(*target);
-        if (!content) throw IniWriteError(path_);  // what we cannot read we must not replace
-        old = std::move(*content);
-    }
-    std::string bytes = old;
-    for (const auto& [key, value] : values) bytes = WithValue(bytes, section, key, std::to_string(value));
-    content_.reset();
-    if (exists && bytes == old) return;
-    const mode_t mode = exists ? (st.st_mode & 07777) : [] {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        return static_cast<mode_t>(0666 & ~mask);
-    }();
-    if (ReplaceWhole(*target, bytes, mode)) return;
-    if (exists && RewriteInPlace(*target, bytes)) return;
-    throw IniWriteError(path_);
+    EditableText edit(target->bytes);
+    for (const auto& [key, value] : values) edit.text = WithValue(edit.text, section, key, std::to_string(value));
+    if (!Save(*target, edit.Bytes())) throw IniWriteError(path_);
 }
 
 }  // namespace veltany::settings

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -16,24 +16,26 @@ public:
 };
 
 // A profile (INI) file: keys read like the desktop's profile functions read them, and set
-// together in one replacement of the file, so a save is whole or not at all.
+// together in one save, which leaves the old bytes or the whole new ones, whatever fails.
 class IniFile {
 public:
+    // Files beyond these sizes are read only so far, and not rewritten.
+    static constexpr std::size_t ReadLimit = 128u << 20;
+    static constexpr std::size_t SaveLimit = 128u << 20;
+
     explicit IniFile(std::string path) : path_(std::move(path)) {}
 
-    // The first matching key of the first matching section, or fallback; never fails. The file
-    // is read once per IniFile, so all keys come from the same content.
-    std::string ReadString(std::string_view section, std::string_view key, std::string_view fallback) const;
-    int32_t ReadInteger(std::string_view section, std::string_view key, int32_t fallback) const;
+    // The first matching key of the first matching section, in one reading of the file; a key
+    // that is missing, or a file that cannot be read, gives the fallback. Never fails.
+    void ReadIntegers(std::string_view section, std::initializer_list<std::pair<std::string_view, int32_t*>> keys) const;
 
-    // Replaces the file whole with the keys set; every other byte stays. Throws IniWriteError.
+    // Sets the keys in one save; every other byte stays, and so do the file's owner, mode and
+    // links. Throws IniWriteError, and then the file is as it was.
     void WriteIntegers(std::string_view section,
                        std::initializer_list<std::pair<std::string_view, int32_t>> values);
 
-
 private:
     std::string path_;
-    mutable std::optional<std::optional<std::string>> content_;  // the file's bytes once read, if any
 };
 
 }  // namespace veltany::settings

@@ -80,7 +80,6 @@ struct Place {
     std::size_t sectionContentEnd = 0;  // just after the last non-blank line of the section
     bool keyFound = false;
     std::size_t valueBegin = 0, valueEnd = 0;  // the value's bytes on the key line
-    std::string_view rawValue;
 };
 
 Place Locate(std::string_view file, std::string_view section, std::string_view key) {
@@ -108,7 +107,6 @@ Place Locate(std::string_view file, std::string_view section, std::string_view k
             place.keyFound = true;
             place.valueBegin = line.begin + eq + 1;
             place.valueEnd = line.end;
-            place.rawValue = text.substr(eq + 1);
         }
     }
     return place;
@@ -129,10 +127,34 @@ std::string_view LineEnding(std::string_view file) {
 
 }  // namespace
 
+KeyScanner::KeyScanner(std::string_view section, std::vector<std::string_view> keys)
+    : section_(section), keys_(std::move(keys)), values_(keys_.size()) {}
+
+void KeyScanner::Line(std::string_view text) {
+    if (done_) return;
+    if (auto name = SectionName(text)) {
+        if (inSection_) done_ = true;  // the first matching section is the one that counts
+        inSection_ = SameName(*name, section_);
+        return;
+    }
+    if (!inSection_ || IsComment(text)) return;
+    const std::size_t eq = text.find('=');
+    if (eq == std::string_view::npos) return;
+    const std::string_view name = Trim(text.substr(0, eq));
+    for (std::size_t k = 0; k < keys_.size(); ++k) {
+        if (!values_[k] && SameName(name, keys_[k])) {
+            values_[k] = std::string(Unquote(Trim(text.substr(eq + 1))));
+            return;
+        }
+    }
+}
+
 std::optional<std::string> FindValue(std::string_view file, std::string_view section, std::string_view key) {
-    const Place place = Locate(file, section, key);
-    if (!place.keyFound) return std::nullopt;
-    return std::string(Unquote(Trim(place.rawValue)));
+    KeyScanner scanner(section, {key});
+    Lines lines(file);
+    Line line{};
+    while (!scanner.Done() && lines.Next(line)) scanner.Line(file.substr(line.begin, line.end - line.begin));
+    return scanner.Value(0);
 }
 
 std::string WithValue(std::string_view file, std::string_view section, std::string_view key,

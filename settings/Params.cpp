@@ -15,9 +15,7 @@ std::string SettingsPath(const std::string& programDirectory) {
 }
 
 void ReadParams(AnimationState& s, const std::string& path) {
-    const IniFile ini(path);
-    s.time = ini.ReadInteger(Section, PeriodKey, s.time);
-    s.rm = ini.ReadInteger(Section, ModeKey, s.rm);
+    IniFile(path).ReadIntegers(Section, {{PeriodKey, &s.time}, {ModeKey, &s.rm}});
 }
 
 void WriteParams(const AnimationState& s, const std::string& path) {

@@ -1,0 +1,157 @@
+#include "settings/SafeWrite.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+namespace veltany::settings {
+
+namespace {
+
+bool WriteAllAt(int fd, const std::string& bytes, off_t at) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = ::pwrite(fd, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        done += static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+std::optional<std::string> ReadAll(int fd, std::size_t limit) {
+    std::string content;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return std::nullopt;
+        if (got == 0) return content;
+        content.append(buffer, static_cast<std::size_t>(got));
+        if (content.size() > limit) return std::nullopt;
+    }
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A link is written through to the file it names, so the user's link stays a link.
+std::optional<std::string> RealTarget(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? std::optional(path) : std::nullopt;
+    if (!S_ISLNK(st.st_mode)) return path;
+    char resolved[PATH_MAX];
+    if (!::realpath(path.c_str(), resolved)) return std::nullopt;
+    return std::string(resolved);
+}
+
+// A new file's mode, as an ordinary create would give it under the user's umask.
+mode_t CreationMode() {
+    const mode_t mask = ::umask(0);  // umask can only be read by setting it: put it straight back
+    ::umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+}
+
+// Our own leftover from a killed save may go; anything else by that name is not ours to remove.
+bool ClearTemporary(const std::string& temp) {
+    struct stat st {};
+    if (::lstat(temp.c_str(), &st) != 0) return errno == ENOENT;
+    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return false;
+    return ::unlink(temp.c_str()) == 0;
+}
+
+// A new file beside the old one, with its owner and mode, flushed, then renamed over it.
+bool ReplaceByRename(const SaveTarget& t, const std::string& bytes) {
+    const std::string temp = TemporaryFor(t.path);
+    if (!ClearTemporary(temp)) return false;
+    Descriptor fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (fd.get() < 0) return false;
+    bool ok = true;
+    if (t.exists) {
+        if (t.st.st_uid != ::geteuid() || t.st.st_gid != ::getegid()) ok = ::fchown(fd.get(), t.st.st_uid, t.st.st_gid) == 0;
+        ok = ok && ::fchmod(fd.get(), t.st.st_mode & 07777) == 0;
+    } else {
+        ok = ::fchmod(fd.get(), CreationMode()) == 0;
+    }
+    ok = ok && WriteAllAt(fd.get(), bytes, 0) && ::fsync(fd.get()) == 0;
+    ok = ::close(fd.release()) == 0 && ok;
+    if (!ok || ::rename(temp.c_str(), t.path.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    Descriptor folder(::open(FolderOf(t.path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() >= 0) ::fsync(folder.get());
+    return true;
+}
+
+// Room for the new bytes before the file is touched, so a full disk fails with nothing written.
+bool Reserve(int fd, std::size_t oldSize, std::size_t newSize) {
+    if (newSize <= oldSize) return true;
+    if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(newSize)) == 0) return true;
+    if (errno != EOPNOTSUPP) return false;
+    if (::posix_fallocate(fd, 0, static_cast<off_t>(newSize)) == 0) return true;
+    return ::ftruncate(fd, static_cast<off_t>(oldSize)), false;
+}
+
+// The same file rewritten, for where a replacement would lose its links or owner or the folder
+// takes no new file; a short write puts the old bytes back.
+bool RewriteInPlace(const SaveTarget& t, const std::string& bytes) {
+    const int fd = t.fd.get();
+    if (!Reserve(fd, t.bytes.size(), bytes.size())) return false;
+    if (!WriteAllAt(fd, bytes, 0)) {
+        WriteAllAt(fd, t.bytes, 0);
+        ::ftruncate(fd, static_cast<off_t>(t.bytes.size()));
+        ::fsync(fd);
+        return false;
+    }
+    return ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && ::fsync(fd) == 0;
+}
+
+}  // namespace
+
+Descriptor::~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::string TemporaryFor(const std::string& target) { return target + ".veltany-save"; }
+
+std::optional<SaveTarget> OpenForSave(const std::string& path, std::size_t limit) {
+    SaveTarget t;
+    const auto real = RealTarget(path);
+    if (!real) return std::nullopt;
+    t.path = *real;
+    if (::stat(t.path.c_str(), &t.st) != 0) {
+        if (errno != ENOENT) return std::nullopt;
+        return t;
+    }
+    // Never through a folder or device; never a file we may not write, however the folder is.
+    if (!S_ISREG(t.st.st_mode)) return std::nullopt;
+    t.exists = true;
+    t.fd = Descriptor(::open(t.path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
+    if (t.fd.get() < 0) return std::nullopt;
+    if (::fstat(t.fd.get(), &t.st) != 0 || !S_ISREG(t.st.st_mode)) return std::nullopt;
+    const auto size = static_cast<std::size_t>(t.st.st_size);
+    if (size > limit) return std::nullopt;
+    constexpr std::size_t Slack = 64 * 1024;  // metadata and rounding on small files
+    if (static_cast<std::size_t>(t.st.st_blocks) * 512 + Slack < size) return std::nullopt;
+    auto bytes = ReadAll(t.fd.get(), limit);
+    if (!bytes) return std::nullopt;
+    t.bytes = std::move(*bytes);
+    return t;
+}
+
+bool Save(SaveTarget& t, const std::string& bytes) {
+    if (t.exists && t.bytes == bytes) return true;
+    // One name for the file, its owner kept: a rename is whole or nothing.
+    const bool replaceable = !t.exists || t.st.st_nlink == 1;
+    if (replaceable && ReplaceByRename(t, bytes)) return true;
+    return t.exists && RewriteInPlace(t, bytes);
+}
+
+}  // namespace veltany::settings

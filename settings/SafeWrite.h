@@ -1,0 +1,56 @@
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace veltany::settings {
+
+// An open file descriptor, closed with its owner.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    ~Descriptor();
+    Descriptor(Descriptor&& other) noexcept : fd_(other.release()) {}
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        if (this != &other) {
+            Descriptor old(release());
+            fd_ = other.release();
+        }
+        return *this;
+    }
+    Descriptor(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+private:
+    int fd_;
+};
+
+// A file about to be saved: where it really is, what it holds, and what a save must keep.
+struct SaveTarget {
+    std::string path;  // links followed
+    bool exists = false;
+    struct stat st {};
+    Descriptor fd;     // open for writing, where the file exists
+    std::string bytes;
+};
+
+// Nothing where the file must not be saved: not a regular file, not writable by us, too large
+// to rewrite safely, or sparse (a rewrite would fill its holes).
+std::optional<SaveTarget> OpenForSave(const std::string& path, std::size_t limit);
+
+// Replaces the content with bytes; false when they are not in the file, which then holds its old
+// bytes. The owner, group, mode and hard links stay.
+bool Save(SaveTarget& target, const std::string& bytes);
+
+// The one temporary file a save may leave beside the target when it is killed.
+std::string TemporaryFor(const std::string& target);
+
+}  // namespace veltany::settings

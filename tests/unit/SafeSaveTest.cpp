@@ -1,0 +1,243 @@
+// Saves that fail, or must keep what the user set up around the file: afterwards the file holds
+// its old bytes or the whole new ones, the failure is reported exactly when the values are not
+// in it, and owner, mode and links are as before.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+
+#include "settings/IniFile.h"
+#include "settings/Params.h"
+#include "settings/SafeWrite.h"
+
+namespace fs = std::filesystem;
+using veltany::AnimationState;
+using veltany::settings::IniWriteError;
+
+namespace {
+
+constexpr uid_t Nobody = 65534;
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void Put(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+struct stat Stat(const std::string& path) {
+    struct stat st {};
+    stat(path.c_str(), &st);
+    return st;
+}
+
+// Saves rm 3 and time 1050 (as nobody when asked, since root ignores permissions): 0 saved,
+// 1 "Unable to write to" the path, 2 anything else.
+int SaveAs(const std::string& path, bool asNobody) {
+    auto save = [&] {
+        AnimationState s;
+        s.rm = 3;
+        s.time = 1050;
+        try {
+            veltany::settings::WriteParams(s, path);
+            return 0;
+        } catch (const IniWriteError& e) {
+            return std::string(e.what()) == "Unable to write to " + path ? 1 : 2;
+        }
+    };
+    if (!asNobody) return save();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (setgid(Nobody) != 0 || setuid(Nobody) != 0) _exit(99);
+        _exit(save());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 98;
+}
+
+class Scratch {
+public:
+    Scratch() {
+        std::string pattern = (fs::temp_directory_path() / "veltany-save-XXXXXX").string();
+        path_ = mkdtemp(pattern.data());
+        chmod(path_.c_str(), 0777);
+    }
+    ~Scratch() {
+        if (mounted_) umount(path_.c_str());
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    // A small filesystem of its own, so that it can be filled up.
+    bool MountTmpfs(const char* size) {
+        mounted_ = mount("tmpfs", path_.c_str(), "tmpfs", 0, size) == 0;
+        chmod(path_.c_str(), 0777);
+        return mounted_;
+    }
+    std::string File(const char* name) const { return (path_ / name).string(); }
+    const fs::path& Path() const { return path_; }
+
+private:
+    fs::path path_;
+    bool mounted_ = false;
+};
+
+// One page exactly: the new values make it three bytes longer, so a rewrite needs a new block.
+const std::string Head = "; mine\n[FORM1]\n";
+const std::string Values = "time_sec=1\nmode=1\n";
+const std::string Tail = std::string(4096 - Head.size() - Values.size() - 1, '#') + "\n";
+const std::string Old = Head + Values + Tail;
+const std::string New = Head + "time_sec=1050\nmode=3\n" + Tail;
+constexpr off_t Growth = 3;
+
+}  // namespace
+
+TEST(SafeSave, FailingOrGuardedSavesKeepTheFileWholeAndReportExactly) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root: mounts a tmpfs, changes owners, drops to nobody";
+    struct Case {
+        const char* what;
+        std::function<void(Scratch&, const std::string&)> make;
+        bool asNobody;
+        bool saved;  // whether the new values must be in the file
+    };
+    const Case cases[] = {
+        {"a full disk",
+         [](Scratch& d, const std::string& path) {
+             ASSERT_TRUE(d.MountTmpfs("size=4m"));
+             Put(path, Old);
+             const int filler = open(d.File("filler").c_str(), O_WRONLY | O_CREAT, 0600);
+             const std::string block(4096, 'x');
+             while (write(filler, block.data(), block.size()) > 0) {
+             }
+             close(filler);
+             ASSERT_EQ(fs::space(d.Path()).available, 0u);
+         },
+         false, false},
+        {"a read-only file in a writable folder",
+         [](Scratch&, const std::string& path) {
+             Put(path, Old);
+             chown(path.c_str(), Nobody, Nobody);
+             chmod(path.c_str(), 0444);
+         },
+         true, false},
+        {"another user's file saved as root",
+         [](Scratch&, const std::string& path) {
+             Put(path, Old);
+             chown(path.c_str(), Nobody, Nobody);
+             chmod(path.c_str(), 0640);
+         },
+         false, true},
+        {"a hard link",
+         [](Scratch& d, const std::string& path) {
+             Put(path, Old);
+             fs::create_hard_link(path, d.File("other-name.ini"));
+         },
+         false, true},
+        {"a huge sparse file",
+         [](Scratch&, const std::string& path) {
+             Put(path, "[FORM1]\nmode=2\n");
+             fs::resize_file(path, 3ull << 30);
+         },
+         false, false},
+    };
+    for (const Case& c : cases) {
+        Scratch dir;
+        const std::string path = dir.File("option.ini");
+        c.make(dir, path);
+        if (::testing::Test::HasFatalFailure()) return;
+        const struct stat before = Stat(path);
+        const bool huge = before.st_size > (1 << 30);
+        const std::string oldBytes = huge ? "" : Slurp(path);
+        const int rc = SaveAs(path, c.asNobody);
+        ASSERT_NE(rc, 2) << c.what << ": the failure named the wrong file";
+        const struct stat after = Stat(path);
+        const std::string bytes = huge ? "" : Slurp(path);
+        const bool hasNew = !huge && bytes == New;
+        ASSERT_TRUE(huge || oldBytes == Old) << c.what;
+        EXPECT_TRUE(hasNew || bytes == oldBytes) << c.what << ": the file holds neither the old nor the new bytes";
+        EXPECT_EQ(rc == 0, hasNew) << c.what << ": the report does not match the file";
+        if (c.saved) {
+            EXPECT_TRUE(hasNew) << c.what << ": not saved";
+        }
+        EXPECT_EQ(after.st_uid, before.st_uid) << c.what;
+        EXPECT_EQ(after.st_gid, before.st_gid) << c.what;
+        EXPECT_EQ(after.st_mode, before.st_mode) << c.what;
+        EXPECT_EQ(after.st_nlink, before.st_nlink) << c.what;
+        EXPECT_EQ(after.st_size, before.st_size + (hasNew ? Growth : 0)) << c.what;
+        EXPECT_LE(after.st_blocks, before.st_blocks + 16) << c.what << ": the file's holes were filled";
+        if (fs::exists(dir.File("other-name.ini"))) {
+            EXPECT_EQ(Slurp(dir.File("other-name.ini")), bytes) << c.what;
+        }
+        EXPECT_FALSE(fs::exists(veltany::settings::TemporaryFor(path))) << c.what << ": a temporary was left";
+    }
+}
+
+TEST(SafeSave, AHugeFileStartsWithTheDefaultsWithoutBeingHeld) {
+    Scratch dir;
+    const std::string path = dir.File("option.ini");
+    Put(path, "");
+    fs::resize_file(path, 100ull << 30);  // sparse: no real blocks
+    AnimationState s;
+    s.rm = 2;
+    veltany::settings::ReadParams(s, path);
+    EXPECT_EQ(s.rm, 2);
+    EXPECT_EQ(SaveAs(path, false), 1);
+    EXPECT_EQ(fs::file_size(path), 100ull << 30);
+}
+
+TEST(SafeSave, AStrayTemporaryOfOursIsRemovedAndAForeignOneKept) {
+    Scratch dir;
+    const std::string path = dir.File("option.ini");
+    Put(path, Old);
+    const std::string temp = veltany::settings::TemporaryFor(path);
+    Put(temp, "half a save");
+    EXPECT_EQ(SaveAs(path, false), 0);
+    EXPECT_EQ(Slurp(path), New);
+    EXPECT_FALSE(fs::exists(temp));
+    // A folder of that name is not ours to remove; the save goes in place instead.
+    fs::create_directory(temp);
+    Put(path, Old);
+    EXPECT_EQ(SaveAs(path, false), 0);
+    EXPECT_EQ(Slurp(path), New);
+    EXPECT_TRUE(fs::is_directory(temp));
+}
+
+TEST(SafeSave, Utf16FilesAreReadAndWrittenBackInUtf16) {
+    auto utf16 = [](const std::u16string& text, bool bigEndian) {
+        std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (char16_t u : text) {
+            const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+            out += bigEndian ? hi : lo;
+            out += bigEndian ? lo : hi;
+        }
+        return out;
+    };
+    for (bool bigEndian : {false, true}) {
+        Scratch dir;
+        const std::string path = dir.File("option.ini");
+        // Cyrillic, a character beyond the BMP, and a lone surrogate must all come back as they were.
+        Put(path, utf16(u"; Вельтаны \U0001F600 \xD800!\r\n[FORM1]\r\nmode=4\r\n", bigEndian));
+        AnimationState s;
+        veltany::settings::ReadParams(s, path);
+        EXPECT_EQ(s.rm, 4);
+        s.rm = 2;
+        s.time = 30;
+        veltany::settings::WriteParams(s, path);
+        EXPECT_EQ(Slurp(path), utf16(u"; Вельтаны \U0001F600 \xD800!\r\n[FORM1]\r\nmode=2\r\ntime_sec=30\r\n", bigEndian))
+            << (bigEndian ? "big-endian" : "little-endian");
+    }
+}
