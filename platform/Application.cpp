@@ -63,7 +63,7 @@ int Application::RunModal(ErrorBox& box) {
 void Application::Pass(ErrorBox* modal) {
     SDL_Event e;
     while (!ended_ && SDL_PollEvent(&e)) Dispatch(e, modal);
-    if (TerminationRequested()) Terminate();
+    if (!ended_ && TerminationRequested()) Terminate();
     if (ended_ || (modal && modal->Answered())) return;
     Tick();
     if (!modal) DrawFrame();

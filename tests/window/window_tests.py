@@ -5,6 +5,7 @@ usage: window_tests.py TEST --app PATH --trace PATH --closer PATH --out DIR
 """
 import argparse
 import os
+import shutil
 import signal
 import struct
 import subprocess
@@ -65,6 +66,7 @@ class Context:
         self.args = args
         self.display = Display()
         self.programs = []
+        self.pictures = {}
         os.makedirs(args.out, exist_ok=True)
 
     def launch(self, **kw):
@@ -74,10 +76,21 @@ class Context:
 
     def expected_text(self, rm, time_, timer):
         """The driver draws the same texts with the same code: the window must show them."""
-        png = os.path.join(self.args.out, "expected-%d-%d-%d.png" % (rm, time_, timer))
-        script = "set rm %d\nset time %d\nset timer %d\nframe\npng %s\n" % (rm, time_, timer, png)
-        subprocess.run([self.args.trace], input=script, text=True, check=True, capture_output=True)
-        return read_png(png)
+        return self.expected_texts([(rm, time_, timer)])[0]
+
+    def expected_texts(self, triples):
+        """The status pictures of many (rm, time, timer) triples, from one run of the driver."""
+        missing = [t for t in triples if t not in self.pictures]
+        if missing:
+            script = ""
+            for (rm, time_, timer) in missing:
+                png = os.path.join(self.args.out, "expected-%d-%d-%d.png" % (rm, time_, timer))
+                script += "set rm %d\nset time %d\nset timer %d\nframe\npng %s\n" % (rm, time_, timer, png)
+            subprocess.run([self.args.trace], input=script, text=True, check=True, capture_output=True)
+            for (rm, time_, timer) in missing:
+                self.pictures[(rm, time_, timer)] = read_png(
+                    os.path.join(self.args.out, "expected-%d-%d-%d.png" % (rm, time_, timer)))
+        return [self.pictures[t] for t in triples]
 
     def close(self):
         for p in self.programs:
@@ -103,7 +116,7 @@ def same_text(shot, expected, box, slack=4):
 def wait_status(ctx, p, rm, time_, timer, name, also=()):
     """Waits until the status line reads rm time timer (or one of the other triples given)."""
     candidates = [(rm, time_, timer)] + list(also)
-    expected = [ctx.expected_text(*c) for c in candidates]
+    expected = ctx.expected_texts(candidates)
     path = os.path.join(ctx.args.out, name + ".png")
     last = []
 
@@ -225,7 +238,7 @@ def test_first_run_and_restart(ctx):
 
 
 def test_signals_save(ctx):
-    for sig, key in ((signal.SIGTERM, "Up"), (signal.SIGINT, "Down")):
+    for sig, key in ((signal.SIGTERM, "Up"), (signal.SIGINT, "Down"), (signal.SIGHUP, "Up"), (signal.SIGQUIT, "Down")):
         p = ctx.launch(settings="; mine\r\n[Other]\r\nx=1\r\n[form1]\r\nMODE = 2\r\n")
         wait_status(ctx, p, 2, 0, 0, "signal-%d-start" % sig)
         p.key(key)
@@ -236,25 +249,59 @@ def test_signals_save(ctx):
               "saved %r" % p.settings())
 
 
-def test_save_failure(ctx):
-    folder = tempfile.mkdtemp(prefix="veltany-ro-")
-    os.chmod(folder, 0o755)  # owned by root: the user below cannot add a file to it
-    p = ctx.launch(folder=folder, user="nobody")
-    wait_status(ctx, p, 0, 0, 0, "ro-start")
-    for attempt in range(2):
-        subprocess.run([ctx.args.closer, p.window], env=ctx.display.env, check=True)
-        box = p.find_window("^Veltany$", own=False)
-        time.sleep(0.3)
-        p.shot(os.path.join(ctx.args.out, "save-failure-%d.png" % attempt), window=box)
-        check(p.proc.poll() is None, "the program ended after a failed save")
-        ctx.display.run("xdotool", "windowfocus", "--sync", box)
-        ctx.display.run("xdotool", "key", "--window", box, "Return")
-        wait_until(lambda: not ctx.display.run("xdotool", "search", "--name", "^Veltany$", check_rc=False).strip(),
-                   5, "the error box did not go away")
-        check(p.proc.poll() is None, "OK closed the program")
+def read_status(ctx, p, candidates, name):
+    """Which of the candidate (rm, time, timer) triples the status line shows now."""
+    if p.proc.poll() is not None:
+        raise Failure("the program ended with status %d: %s" % (p.proc.returncode, p.proc.stderr.read().decode()))
+    shot = p.shot(os.path.join(ctx.args.out, name + ".png"))
+    seen = without_lone_pixels(shot.mask(*STATUS_BOX, bright))
+    # Digits such as 3 and 5 differ in few pixels: take the closest picture, not the first near one.
+    scored = sorted((len(seen ^ without_lone_pixels(picture.mask(*STATUS_BOX, bright))), c)
+                    for c, picture in zip(candidates, ctx.expected_texts(candidates)))
+    check(scored[0][0] <= 4, "the status line reads none of %d candidates" % len(candidates))
+    return scored[0][1]
+
+
+def open_error_box(ctx, p, name):
     subprocess.run([ctx.args.closer, p.window], env=ctx.display.env, check=True)
     box = p.find_window("^Veltany$", own=False)
     time.sleep(0.3)
+    shot = p.shot(os.path.join(ctx.args.out, name + ".png"), window=box)
+    check(p.proc.poll() is None, "the program ended after a failed save")
+    # An error sign (red), the message (dark text) and a band of buttons.
+    check(shot.count((0xE8, 0x11, 0x23)) > 300, "no error sign on the box")
+    check(sum(1 for y in range(shot.h) for x in range(shot.w) if sum(shot.at(x, y)) < 150) > 200, "no text on the box")
+    return box
+
+
+def box_gone(ctx):
+    return not ctx.display.run("xdotool", "search", "--name", "^Veltany$", check_rc=False).strip()
+
+
+def test_save_failure(ctx):
+    """No core fonts here: our own box shows; OK, Escape and its close button keep the window,
+    the clock ticks on behind it, and "Close without saving" closes."""
+    folder = tempfile.mkdtemp(prefix="veltany-ro-")
+    os.chmod(folder, 0o755)  # owned by root: the user below can neither add a file nor write this one
+    p = ctx.launch(folder=folder, user="nobody", settings="[FORM1]\ntime_sec=30\n")
+    counting = [(m, 30, t) for m in range(5) for t in range(31)]
+    read_status(ctx, p, counting, "ro-counting")
+    for attempt, answer in enumerate(("Return", "Escape", "close")):
+        before = read_status(ctx, p, counting, "before-box-%d" % attempt)
+        box = open_error_box(ctx, p, "save-failure-%d" % attempt)
+        time.sleep(2.5)
+        if answer == "close":
+            subprocess.run([ctx.args.closer, box], env=ctx.display.env, check=True)
+        else:
+            ctx.display.run("xdotool", "windowfocus", "--sync", box)
+            ctx.display.run("xdotool", "key", "--window", box, answer, check_rc=False)
+        wait_until(lambda: box_gone(ctx), 5, "the error box did not go away on %s" % answer)
+        check(p.proc.poll() is None, "%s closed the program" % answer)
+        ctx.display.run("xdotool", "windowfocus", "--sync", p.window)
+        after = read_status(ctx, p, counting, "after-box-%d" % attempt)
+        elapsed = (before[2] - after[2]) % 30
+        check(2 <= elapsed <= 8, "the clock stopped under the box: %s before, %s after" % (before, after))
+    box = open_error_box(ctx, p, "save-failure-last")
     bx, by, bw, bh = p.geometry(box)
     # The second button, "Close without saving", sits right of OK along the bottom row.
     shot = p.shot(window=box)
@@ -262,9 +309,53 @@ def test_save_failure(ctx):
     check(xs, "no buttons found on the error box")
     ctx.display.run("xdotool", "mousemove", str(bx + xs[-1] - 15), str(by + bh - 20), "click", "1")
     check(p.proc.wait(timeout=10) == 0, "the second button did not close the program")
-    check(not os.path.exists(os.path.join(folder, "option.ini")), "a file was written after all")
+    check(p.settings() == "[FORM1]\ntime_sec=30\n", "the file was written after all")
     err = p.proc.stderr.read().decode()
     check(err == "", "unexpected output: %s" % err)
+
+
+def test_signal_under_box(ctx):
+    """SIGTERM with the box up: one more save attempt, its failure on standard error, status 0."""
+    folder = tempfile.mkdtemp(prefix="veltany-ro-")
+    os.chmod(folder, 0o755)
+    p = ctx.launch(folder=folder, user="nobody")
+    wait_status(ctx, p, 0, 0, 0, "box-signal-start")
+    open_error_box(ctx, p, "box-signal")
+    p.proc.send_signal(signal.SIGTERM)
+    check(p.proc.wait(timeout=5) == 0, "SIGTERM under the box did not end the program cleanly")
+    err = p.proc.stderr.read().decode()
+    check(err == "Veltany: Unable to write to %s//option.ini.\n" % folder, "stderr was %r" % err)
+
+
+def test_display_lost(ctx):
+    """The X server goes away: the settings are saved, one line says why, status 1."""
+    p = ctx.launch()
+    wait_status(ctx, p, 0, 0, 0, "lost-start")
+    p.key("Up", "Up")
+    wait_status(ctx, p, 2, 0, 0, "lost-before")
+    ctx.display.proc.kill()
+    ctx.display.proc.wait()
+    rc = p.proc.wait(timeout=10)
+    err = p.proc.stderr.read().decode()
+    check(rc == 1, "exit status %d after the display went away" % rc)
+    check("connection to the display was lost" in err, "stderr was %r" % err)
+    check(p.settings() == "[FORM1]\ntime_sec=0\nmode=2\n", "saved %r" % p.settings())
+
+
+def test_no_display(ctx):
+    """Without a display the program says so instead of running unseen."""
+    folder = tempfile.mkdtemp(prefix="veltany-nodisplay-")
+    binary = os.path.join(folder, "veltany")
+    shutil.copy(ctx.args.app, binary)
+    for display in (None, ":97"):
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+        env["XDG_RUNTIME_DIR"] = folder  # as in a desktop session: no Wayland socket there either
+        if display:
+            env["DISPLAY"] = display
+        out = subprocess.run([binary], env=env, capture_output=True, text=True, timeout=20)
+        check(out.returncode == 1, "exit status %d with DISPLAY=%s" % (out.returncode, display))
+        check(out.stderr == "Veltany cannot start: no display\n", "stderr was %r" % out.stderr)
+    check(not os.path.exists(os.path.join(folder, "option.ini")), "a settings file was written")
 
 
 def test_save_failure_message(ctx):
