@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "platform/Clocks.h"
+#include "platform/Display.h"
 #include "platform/ErrorBox.h"
 #include "platform/MessageBox.h"
 #include "platform/Signals.h"
@@ -100,7 +101,7 @@ void Application::Sleep(ErrorBox* modal) {
         const uint64_t us = frameClock_->UsUntilDue(Microseconds(), main_->Active());
         if (us != UINT64_MAX) wait = static_cast<uint32_t>(std::min<uint64_t>(wait, (us + 999) / 1000));
     }
-    if (wait > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(wait));
+    if (wait > 0) WaitForEvents(main_->Native(), wait);
 }
 
 // A signal ends the program: the handler saves what it can, a failure goes to standard error.

@@ -1,18 +1,32 @@
 #include "platform/Display.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <poll.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/Sdl.h"
+
 namespace veltany::platform {
 
 namespace {
 
 std::function<void()> lostHandler;
+
+// A request about a window that has just gone (a box closed under a pending request, a window
+// destroyed by its host) is no reason to end the program, as Xlib's default handler would.
+extern "C" int OnXError(::Display*, XErrorEvent* e) {
+    if (e->error_code == BadWindow || e->error_code == BadDrawable || e->error_code == BadMatch) return 0;
+    char text[256] = "";
+    XGetErrorText(e->display, e->error_code, text, sizeof text);
+    std::fprintf(stderr, "Veltany: X error: %s (request %d).\n", text, e->request_code);
+    return 0;
+}
 
 extern "C" int OnIoError(::Display*) {
     std::fprintf(stderr, "Veltany: the connection to the display was lost.\n");
@@ -33,7 +47,43 @@ void RequireVisibleDisplay() {
 void OnDisplayConnectionLost(std::function<void()> handler) {
     lostHandler = std::move(handler);
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver && std::strcmp(driver, "x11") == 0) XSetIOErrorHandler(OnIoError);
+    if (driver && std::strcmp(driver, "x11") == 0) {
+        XSetIOErrorHandler(OnIoError);
+        XSetErrorHandler(OnXError);
+    }
 }
+
+}  // namespace veltany::platform
+
+namespace veltany::platform {
+
+// On X11 the wait is a poll on the connection: it ends on a signal at once, and it needs none of
+// SDL's wake-up messages, which SDL 2.26 may still send to a window already destroyed (a closed
+// error box), an error that then ends the program as it quits.
+void WaitForEvents(SDL_Window* window, uint32_t ms) {
+    SDL_PumpEvents();
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
+        return;
+    }
+    ::Display* display = info.info.x11.display;
+    if (XEventsQueued(display, QueuedAfterFlush) > 0) return;
+    pollfd fd{ConnectionNumber(display), POLLIN, 0};
+    ::poll(&fd, 1, static_cast<int>(ms));
+}
+
+void DestroyAndSync(SDL_Window* window) {
+    if (!window) return;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    const bool x11 = SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11;
+    SDL_DestroyWindow(window);
+    if (x11) XSync(info.info.x11.display, False);
+}
+
+void SdlDeleter::operator()(SDL_Window* p) const { DestroyAndSync(p); }
 
 }  // namespace veltany::platform

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+
+struct SDL_Window;
 
 namespace veltany::platform {
 
@@ -11,5 +14,12 @@ void RequireVisibleDisplay();
 // Where the window system's connection breaks (logout, server gone), this runs before the
 // program exits with status 1; it must not come back to the window system.
 void OnDisplayConnectionLost(std::function<void()> handler);
+
+// Sleeps until the window system has an event for us, a signal comes, or ms have passed.
+void WaitForEvents(SDL_Window* window, uint32_t ms);
+
+// Destroys the window, then waits for the window system's answers, so that an error about it
+// reaches our own handler and not the default one that SDL puts back as it quits.
+void DestroyAndSync(SDL_Window* window);
 
 }  // namespace veltany::platform

@@ -5,7 +5,8 @@
 
 namespace veltany::platform {
 
-void SdlDeleter::operator()(SDL_Window* p) const { SDL_DestroyWindow(p); }
+// The window's deleter lives with the window system's code (Display.cpp).
+
 void SdlDeleter::operator()(SDL_Renderer* p) const { SDL_DestroyRenderer(p); }
 void SdlDeleter::operator()(SDL_Texture* p) const { SDL_DestroyTexture(p); }
 void SdlDeleter::operator()(SDL_Surface* p) const { SDL_FreeSurface(p); }

@@ -308,7 +308,9 @@ def test_save_failure(ctx):
     xs = [x for x in range(bw) if shot.at(x, bh - 20) != shot.at(2, bh - 20)]
     check(xs, "no buttons found on the error box")
     ctx.display.run("xdotool", "mousemove", str(bx + xs[-1] - 15), str(by + bh - 20), "click", "1")
-    check(p.proc.wait(timeout=10) == 0, "the second button did not close the program")
+    rc = p.proc.wait(timeout=10)
+    check(rc == 0, "the second button did not close the program cleanly: status %d, %s"
+          % (rc, p.proc.stderr.read().decode()))
     check(p.settings() == "[FORM1]\ntime_sec=30\n", "the file was written after all")
     err = p.proc.stderr.read().decode()
     check(err == "", "unexpected output: %s" % err)
