@@ -72,3 +72,11 @@ int SDL_UpdateWindowSurface(SDL_Window* window) {
     Logged();
     return rc;
 }
+
+int SDL_UpdateWindowSurfaceRects(SDL_Window* window, const void* rects, int count) {
+    static int (*real)(SDL_Window*, const void*, int);
+    if (!real) *(void**)&real = dlsym(RTLD_NEXT, "SDL_UpdateWindowSurfaceRects");
+    const int rc = real(window, rects, count);
+    Logged();
+    return rc;
+}
