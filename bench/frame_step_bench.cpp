@@ -13,7 +13,7 @@
 namespace {
 
 veltany::platform::FontSet& Fonts() {
-    static veltany::platform::FontSet fonts(veltany::platform::MatchFontFile());
+    static veltany::platform::FontSet fonts(veltany::platform::MatchFontFile(veltany::platform::DialogFace));
     return fonts;
 }
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <poll.h>
 
 #include <cstdio>
@@ -56,6 +57,37 @@ void OnDisplayConnectionLost(std::function<void()> handler) {
 }  // namespace veltany::platform
 
 namespace veltany::platform {
+
+namespace {
+::Display* X11DisplayOf(SDL_Window* window, ::Window* xwindow = nullptr) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return nullptr;
+    if (xwindow) *xwindow = info.info.x11.window;
+    return info.info.x11.display;
+}
+}  // namespace
+
+void FollowDesktopConventions(SDL_Window* window, const std::string& caption) {
+    ::Window xwindow = 0;
+    ::Display* display = X11DisplayOf(window, &xwindow);
+    if (!display) return;
+    XSizeHints* hints = XAllocSizeHints();
+    long supplied = 0;
+    if (hints && XGetWMNormalHints(display, xwindow, hints, &supplied)) {
+        hints->flags &= ~(USPosition | PPosition);
+        XSetWMNormalHints(display, xwindow, hints);
+    }
+    if (hints) XFree(hints);
+    // COMPOUND_TEXT where the caption is not Latin-1: what pre-UTF-8 tools can decode.
+    char* list[] = {const_cast<char*>(caption.c_str())};
+    XTextProperty name{};
+    if (Xutf8TextListToTextProperty(display, list, 1, XStdICCTextStyle, &name) >= 0) {
+        XSetWMName(display, xwindow, &name);
+        XFree(name.value);
+    }
+    XFlush(display);
+}
 
 // On X11 the wait is a poll on the connection: it ends on a signal at once, and it needs none of
 // SDL's wake-up messages, which SDL 2.26 may still send to a window already destroyed (a closed

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 struct SDL_Window;
 
@@ -14,6 +15,10 @@ void RequireVisibleDisplay();
 // Where the window system's connection breaks (logout, server gone), this runs before the
 // program exits with status 1; it must not come back to the window system.
 void OnDisplayConnectionLost(std::function<void()> handler);
+
+// What SDL leaves undone on X11: the window manager places the window (SDL marks its position
+// as the user's), and old tools read the caption from WM_NAME in a form they understand.
+void FollowDesktopConventions(SDL_Window* window, const std::string& caption);
 
 // Sleeps until the window system has an event for us, a signal comes, or ms have passed.
 void WaitForEvents(SDL_Window* window, uint32_t ms);

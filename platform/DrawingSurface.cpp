@@ -14,7 +14,7 @@ namespace {
 constexpr SDL_Color HintInk{0x00, 0x00, 0x00, 0xFF};
 }
 
-DrawingSurface::DrawingSurface(Window& owner) : owner_(owner), fonts_(MatchFontFile()), back_(fonts_) {
+DrawingSurface::DrawingSurface(Window& owner) : owner_(owner), fonts_(MatchFontFile(DialogFace)), back_(fonts_) {
     owner_.OnShow = [this] { Initialize(); };
     owner_.OnPaint = [this] { Repaint(); };
     owner_.OnMoveOrSizeEnded = [this] { Retry(); };

@@ -87,7 +87,7 @@ void DrawErrorSign(SDL_Surface* s, int left, int top) {
 
 ErrorBox::ErrorBox(const std::string& title, const std::string& message, std::vector<std::string> buttons,
                    SDL_Window* parent)
-    : fonts_(MatchFontFile()) {
+    : fonts_(MatchFontFile(DialogFace)) {
     font_ = fonts_.At(9);
     if (!font_) throw std::runtime_error("no font for the error box");
     for (auto& label : buttons) buttons_.push_back({std::move(label), 0, 0, 0, 0});

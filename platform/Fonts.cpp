@@ -13,9 +13,9 @@ namespace {
 constexpr FcChar32 NeededCharacters[] = {0x0412, 0x0435, 0x043B, 0x044C, 0x0442, 0x044B, 0x2191, 0x2193};
 }
 
-std::string MatchFontFile() {
+std::string MatchFontFile(const char* family) {
     if (!FcInit()) return {};
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("Tahoma"));
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
     FcCharSet* charset = FcCharSetCreate();
     for (FcChar32 c : NeededCharacters) FcCharSetAddChar(charset, c);
     FcPatternAddCharSet(pattern, FC_CHARSET, charset);

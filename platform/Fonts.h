@@ -7,8 +7,11 @@
 
 namespace veltany::platform {
 
-// The window's face: fontconfig's best match for Tahoma that can show the program's texts.
-std::string MatchFontFile();
+// Fontconfig's best match for the family that can show the program's texts (its Cyrillic and
+// arrows): "Tahoma" for the window's own font, "sans-serif" for the system's dialog face.
+std::string MatchFontFile(const char* family);
+inline constexpr const char* WindowFace = "Tahoma";
+inline constexpr const char* DialogFace = "sans-serif";
 
 // Opened sizes of one font file, by point size at 96 dots per inch.
 class FontSet {

@@ -1,15 +1,18 @@
 #include "platform/Window.h"
 
+#include "platform/Display.h"
+
 #include <SDL.h>
 
 #include <stdexcept>
 
 namespace veltany::platform {
 
-Window::Window(const std::string& caption, int clientWidth, int clientHeight) : fonts_(MatchFontFile()) {
+Window::Window(const std::string& caption, int clientWidth, int clientHeight) : fonts_(MatchFontFile(WindowFace)) {
     window_.reset(SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, clientWidth,
                                    clientHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE));
     if (!window_) throw std::runtime_error(SDL_GetError());
+    FollowDesktopConventions(window_.get(), caption);
 }
 
 // What draws is made just before the window maps: SDL may rebuild the window for it.
@@ -105,16 +108,10 @@ void Window::HandleWindowEvent(const SDL_Event& e, bool modal) {
 void Window::HandleWheel(const SDL_Event& e) {
     float delta = e.wheel.preciseY;
     if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) delta = -delta;
-    if ((delta > 0 && wheel_ < 0) || (delta < 0 && wheel_ > 0)) wheel_ = 0;  // a turn back starts afresh
-    wheel_ += delta;
     const KeyModifiers held = keyboard_.Held();
-    while (wheel_ >= 1) {
-        wheel_ -= 1;
-        if (OnMouseWheelUp) OnMouseWheelUp(held);
-    }
-    while (wheel_ <= -1) {
-        wheel_ += 1;
-        if (OnMouseWheelDown) OnMouseWheelDown(held);
+    for (int n = wheel_.Add(delta); n != 0; n += n > 0 ? -1 : 1) {
+        if (n > 0 && OnMouseWheelUp) OnMouseWheelUp(held);
+        if (n < 0 && OnMouseWheelDown) OnMouseWheelDown(held);
     }
 }
 

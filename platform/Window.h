@@ -8,6 +8,7 @@
 #include "platform/HoverHint.h"
 #include "platform/Keyboard.h"
 #include "platform/Sdl.h"
+#include "platform/WheelTurns.h"
 
 namespace veltany::platform {
 
@@ -57,7 +58,7 @@ private:
     bool focused_ = true;  // the application counts as active from the start
     bool minimised_ = false;
     bool closing_ = false;
-    float wheel_ = 0;  // fractions of a notch from fine-grained wheels and touchpads
+    WheelTurns wheel_;
 };
 
 // The window an event belongs to; 0 for events of no window.

@@ -1,5 +1,11 @@
 #include "settings/Params.h"
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
 #include "settings/IniFile.h"
 
 namespace veltany::settings {
@@ -8,10 +14,42 @@ namespace {
 constexpr const char* Section = "FORM1";
 constexpr const char* PeriodKey = "time_sec";
 constexpr const char* ModeKey = "mode";
+
+// A folder of the system's own is not the user's, even where the user (root) may write it.
+bool IsSystemFolder(const std::string& folder) {
+    for (const char* prefix : {"/usr/", "/bin/", "/sbin/", "/lib/", "/opt/", "/snap/"}) {
+        if (folder.rfind(prefix, 0) == 0) return true;
+    }
+    return false;
+}
+
+// The missing folders above the file, private to the user as configuration folders are.
+void MakeFoldersFor(const std::string& path) {
+    for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+        const std::string folder = path.substr(0, slash);
+        struct stat st {};
+        if (!folder.empty() && folder.back() != '/' && ::stat(folder.c_str(), &st) != 0) ::mkdir(folder.c_str(), 0700);
+    }
+}
 }  // namespace
 
+std::string SettingsPath(const std::string& programDirectory, bool programFolderIsTheUsers, const char* xdgConfigHome,
+                         const char* home) {
+    if (programFolderIsTheUsers) return programDirectory + "/" + SettingsFileName;
+    std::string base;
+    if (xdgConfigHome && xdgConfigHome[0] == '/') base = xdgConfigHome;
+    else base = std::string(home && home[0] ? home : ".") + "/.config";
+    return base + "/veltany/" + SettingsFileName;
+}
+
 std::string SettingsPath(const std::string& programDirectory) {
-    return programDirectory + "/" + SettingsFileName;
+    const bool ours = ::access(programDirectory.c_str(), W_OK) == 0 && !IsSystemFolder(programDirectory);
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) {
+        const passwd* user = ::getpwuid(::getuid());
+        home = user ? user->pw_dir : nullptr;
+    }
+    return SettingsPath(programDirectory, ours, std::getenv("XDG_CONFIG_HOME"), home);
 }
 
 void ReadParams(AnimationState& s, const std::string& path) {
@@ -19,6 +57,7 @@ void ReadParams(AnimationState& s, const std::string& path) {
 }
 
 void WriteParams(const AnimationState& s, const std::string& path) {
+    MakeFoldersFor(path);
     IniFile(path).WriteIntegers(Section, {{PeriodKey, s.time}, {ModeKey, s.rm}});
 }
 

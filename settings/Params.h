@@ -8,15 +8,19 @@ namespace veltany::settings {
 
 inline constexpr const char* SettingsFileName = "option.ini";
 
-// The settings file's place: the program's folder as reported (with its own trailing
-// separator), then a separator and the file name.
+// Where the settings live: beside the program, as the program's folder is reported (with its own
+// trailing separator, then one more), where that folder is the user's to write; else, for an
+// installed program, in the user's configuration folder: $XDG_CONFIG_HOME/veltany, or
+// ~/.config/veltany where that variable is unset or not absolute.
 std::string SettingsPath(const std::string& programDirectory);
+std::string SettingsPath(const std::string& programDirectory, bool programFolderIsTheUsers,
+                         const char* xdgConfigHome, const char* home);
 
 // Loads "time_sec" and "mode" of [FORM1]; a missing or unreadable value keeps the field.
 void ReadParams(AnimationState& s, const std::string& path);
 
-// Stores "time_sec", then "mode", in one replacement of the file; throws IniWriteError, and then
-// neither is stored.
+// Stores "time_sec", then "mode", in one save of the file, making its folder if need be;
+// throws IniWriteError, and then neither is stored.
 void WriteParams(const AnimationState& s, const std::string& path);
 
 }  // namespace veltany::settings

@@ -28,6 +28,17 @@ namespace {
 
 using veltany::AnimationState;
 
+constexpr const char* Usage =
+    "Usage: veltany-trace [--check] < SCRIPT\n"
+    "Replays Veltany's swarm from a script and prints state dumps (see veltany-trace(1)).\n"
+    "\n"
+    "  --check      stop with status 3 at the first broken promise of the state\n"
+    "  --help       show this help and exit\n"
+    "  --version    show the name and version and exit\n"
+    "\n"
+    "Exit status: 0 done, 2 a line it cannot understand, 3 a broken promise (--check),\n"
+    "4 a png or save that failed.\n";
+
 struct Malformed {};
 
 // A promise of the program's state that failed under --check.
@@ -169,7 +180,7 @@ private:
 
     veltany::platform::BackSurface& Offscreen() {
         if (!surface_) {
-            fonts_ = std::make_unique<veltany::platform::FontSet>(veltany::platform::MatchFontFile());
+            fonts_ = std::make_unique<veltany::platform::FontSet>(veltany::platform::MatchFontFile(veltany::platform::DialogFace));
             surface_ = std::make_unique<veltany::platform::BackSurface>(*fonts_);
         }
         return *surface_;
@@ -198,9 +209,18 @@ std::string Excerpt(const std::string& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool check = argc == 2 && std::string(argv[1]) == "--check";
+    const std::string arg = argc == 2 ? argv[1] : "";
+    if (arg == "--help") {
+        std::fputs(Usage, stdout);
+        return 0;
+    }
+    if (arg == "--version") {
+        std::puts("veltany-trace " VELTANY_VERSION);
+        return 0;
+    }
+    const bool check = arg == "--check";
     if (argc > 2 || (argc == 2 && !check)) {
-        std::fprintf(stderr, "usage: veltany-trace [--check] < script\n");
+        std::fprintf(stderr, "veltany-trace: unknown option: %s\n%s", argc > 2 ? argv[2] : argv[1], Usage);
         return 2;
     }
     Trace trace(check);
