@@ -14,6 +14,7 @@
 #include "settings/IniText.h"
 #include "settings/IntegerText.h"
 #include "settings/Params.h"
+#include "settings/TextEncoding.h"
 
 namespace {
 
@@ -91,12 +92,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const int32_t values[2] = {static_cast<int32_t>(static_cast<uint32_t>(hash)),
                                static_cast<int32_t>(static_cast<uint32_t>(hash >> 40)) - (1 << 23)};
 
-    for (const char* key : {"time_sec", "mode"}) {
-        if (auto v = FindValue(file, "FORM1", key)) (void)ParseInteger(*v);
+    // A UTF-16 file is edited as text and written back in UTF-16: the same checks on its text.
+    using veltany::settings::Encoding;
+    const Encoding encoding = veltany::settings::DetectEncoding(file);
+    std::string text = file, odd;
+    if (encoding != Encoding::Bytes) {
+        text.clear();
+        veltany::settings::Utf16Decoder decoder(encoding);
+        decoder.Feed(file, text);
+        odd = decoder.Finish(text);
+        Require(veltany::settings::EncodeUtf16(text, encoding, odd) == file, "UTF-16 does not survive its decoding");
     }
-    const std::string expected = SetAndCheck(SetAndCheck(file, "time_sec", values[0]), "mode", values[1]);
+    for (const char* key : {"time_sec", "mode"}) {
+        if (auto v = FindValue(text, "FORM1", key)) (void)ParseInteger(*v);
+    }
+    const std::string edited = SetAndCheck(SetAndCheck(text, "time_sec", values[0]), "mode", values[1]);
+    const std::string expected =
+        encoding == Encoding::Bytes ? edited : veltany::settings::EncodeUtf16(edited, encoding, odd);
     Require(ParseInteger(std::to_string(values[0])) == values[0], "a stored number does not parse back");
-    Require(FindValue(expected, "FORM1", "time_sec") == std::to_string(values[0]), "setting mode spoilt time_sec");
+    Require(FindValue(edited, "FORM1", "time_sec") == std::to_string(values[0]), "setting mode spoilt time_sec");
 
     // The same through the file: load, save, load again.
     const std::string& path = FilePath();

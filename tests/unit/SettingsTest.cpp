@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -191,6 +192,10 @@ TEST(Params, HostileFilesLoadTheirDefaultsAndSavesKeepOrFail) {
     };
     chmod(dir.Path().c_str(), 0777);
     for (const Case& c : cases) {
+        if (c.asNobody && geteuid() != 0) {
+            std::printf("skipped without root: %s\n", c.what);
+            continue;
+        }
         std::error_code ec;
         fs::remove_all(path, ec);
         c.make();
@@ -257,6 +262,7 @@ TEST(Params, ALinkIsWrittenThroughToItsFile) {
 }
 
 TEST(Params, ReadOnlyFolderWithAWritableFileIsRewrittenInPlace) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to run the save as nobody";
     TempFolder dir;
     const std::string path = dir.File("option.ini");
     Put(path, "; keep me\n[FORM1]\nmode=1\n");
@@ -278,6 +284,7 @@ TEST(Params, ReadOnlyFolderWithAWritableFileIsRewrittenInPlace) {
 }
 
 TEST(Params, ReadOnlyFolderWithoutTheFileFailsWithItsPath) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to run the save as nobody";
     TempFolder dir;
     chmod(dir.Path().c_str(), 0755);
     const std::string path = dir.Path().string() + "//option.ini";
@@ -292,4 +299,35 @@ TEST(Params, ReadOnlyFolderWithoutTheFileFailsWithItsPath) {
     });
     EXPECT_EQ(rc, 1);
     EXPECT_TRUE(fs::is_empty(dir.Path()));  // no file, and no temporary left behind
+}
+
+TEST(Params, SettingsLiveBesideTheProgramOrInTheUsersConfigurationFolder) {
+    struct Case {
+        const char* what;
+        bool folderIsTheUsers;
+        const char* xdg;
+        const char* home;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"a folder of one's own", true, "/home/u/.cfg", "/home/u", "/opt/mine//option.ini"},
+        {"installed, XDG_CONFIG_HOME set", false, "/home/u/.cfg", "/home/u", "/home/u/.cfg/veltany/option.ini"},
+        {"installed, XDG_CONFIG_HOME unset", false, nullptr, "/home/u", "/home/u/.config/veltany/option.ini"},
+        {"installed, XDG_CONFIG_HOME relative", false, "cfg", "/home/u", "/home/u/.config/veltany/option.ini"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(veltany::settings::SettingsPath("/opt/mine/", c.folderIsTheUsers, c.xdg, c.home), c.path) << c.what;
+    }
+    // A system folder is never taken for the user's, even by root, who may write it.
+    EXPECT_EQ(veltany::settings::SettingsPath("/usr/bin/").rfind("/usr/bin/", 0), std::string::npos);
+}
+
+TEST(Params, TheFirstSaveMakesTheConfigurationFolder) {
+    TempFolder dir;
+    const std::string path = dir.File("config") + "/veltany/option.ini";
+    AnimationState s;
+    s.rm = 2;
+    veltany::settings::WriteParams(s, path);
+    EXPECT_EQ(Slurp(path), "[FORM1]\ntime_sec=0\nmode=2\n");
+    EXPECT_EQ(fs::status(dir.File("config") + "/veltany").permissions() & fs::perms::all, fs::perms::owner_all);
 }

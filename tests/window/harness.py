@@ -55,7 +55,7 @@ class Display:
 class Program:
     """One copy of the program in a folder of its own, since its settings live beside it."""
 
-    def __init__(self, display, binary, folder=None, user=None, settings=None):
+    def __init__(self, display, binary, folder=None, user=None, settings=None, env=None):
         self.display = display
         self.folder = folder or tempfile.mkdtemp(prefix="veltany-")
         self.binary = os.path.join(self.folder, "veltany")
@@ -67,7 +67,8 @@ class Program:
         command = [self.binary]
         if user:
             command = ["setpriv", "--reuid", user, "--regid", "nogroup", "--clear-groups", self.binary]
-        self.proc = subprocess.Popen(command, env=display.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.env = dict(display.env, **(env or {}))
+        self.proc = subprocess.Popen(command, env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         try:
             self.window = self.find_window(CAPTION_PATTERN)
         except Failure as first:
@@ -78,7 +79,7 @@ class Program:
             print("window did not appear (%s); its threads:\n%s" % (first, stack[-4000:]), flush=True)
             self.proc.kill()
             self.proc.wait()
-            self.proc = subprocess.Popen(command, env=display.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            self.proc = subprocess.Popen(command, env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
             self.window = self.find_window(CAPTION_PATTERN)
 
     def find_window(self, pattern, timeout=20, own=True):

@@ -344,6 +344,36 @@ def test_display_lost(ctx):
     check(p.settings() == "[FORM1]\ntime_sec=0\nmode=2\n", "saved %r" % p.settings())
 
 
+def test_installed_settings(ctx):
+    """A program in a folder the user may not write keeps its settings in the user's
+    configuration folder, made at the first save, without an error box."""
+    folder = tempfile.mkdtemp(prefix="veltany-installed-")
+    os.chmod(folder, 0o755)  # root's: the user below may run the program, not write beside it
+    home = tempfile.mkdtemp(prefix="veltany-home-")
+    shutil.chown(home, "nobody", "nogroup")
+    for xdg, where in ((None, ".config"), ("relative/cfg", ".config"), (os.path.join(home, "cfg"), "cfg")):
+        env = {"HOME": home}
+        if xdg:
+            env["XDG_CONFIG_HOME"] = xdg
+        p = ctx.launch(folder=folder, user="nobody", env=env)
+        wait_status(ctx, p, 0, 0, 0, "installed-start")
+        p.key("Up", "alt+Up")
+        wait_status(ctx, p, 1, 1, 0, "installed-keys")
+        subprocess.run([ctx.args.closer, p.window], env=ctx.display.env, check=True)
+        rc = p.proc.wait(timeout=10)
+        check(rc == 0, "closing ended with %d: %s" % (rc, p.proc.stderr.read().decode()))
+        check(box_gone(ctx), "an error box came up")
+        path = os.path.join(home, where, "veltany", "option.ini")
+        check(os.path.exists(path), "no settings at %s (XDG_CONFIG_HOME=%s)" % (path, xdg))
+        check(open(path).read() == "[FORM1]\ntime_sec=1\nmode=1\n", "saved %r" % open(path).read())
+        check(not os.path.exists(os.path.join(folder, "option.ini")), "a file was written beside the program")
+        # The next start reads them back from there.
+        again = ctx.launch(folder=folder, user="nobody", env=env)
+        wait_status(ctx, again, 1, 1, 1, "installed-again")
+        again.stop()
+        shutil.rmtree(os.path.join(home, where), ignore_errors=True)
+
+
 def test_no_display(ctx):
     """Without a display the program says so instead of running unseen."""
     folder = tempfile.mkdtemp(prefix="veltany-nodisplay-")
@@ -380,6 +410,10 @@ def main():
     parser.add_argument("--closer", required=True)
     parser.add_argument("--out", required=True)
     args = parser.parse_args()
+    # These run the program as another user, which only root can do; as root (CI) they always run.
+    if args.test in ("save_failure", "save_failure_message", "signal_under_box", "installed_settings") and os.geteuid() != 0:
+        print("window test %s skipped: it needs root to run the program as the user nobody" % args.test)
+        sys.exit(77)
     ctx = Context(args)
     try:
         globals()["test_" + args.test](ctx)

@@ -1,0 +1,26 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/WheelTurns.h"
+
+TEST(WheelTurns, PartTurnsAddUpAcrossAChangeOfDirection) {
+    struct Case {
+        const char* what;
+        std::vector<float> turns;
+        std::vector<int> notches;  // after each turn
+    };
+    const Case cases[] = {
+        {"whole notches", {1, 1, -1, -2}, {1, 1, -1, -2}},
+        {"part-turns one way", {0.5f, 0.25f, 0.25f, 0.5f}, {0, 0, 1, 0}},
+        {"back and forth", {0.75f, -0.25f, 0.5f}, {0, 0, 1}},
+        {"down past a part-turn up", {0.5f, -1.5f}, {0, -1}},
+        {"three at once", {3.25f, 0.75f}, {3, 1}},
+    };
+    for (const Case& c : cases) {
+        veltany::platform::WheelTurns wheel;
+        std::vector<int> got;
+        for (float t : c.turns) got.push_back(wheel.Add(t));
+        EXPECT_EQ(got, c.notches) << c.what;
+    }
+}
