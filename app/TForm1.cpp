@@ -88,10 +88,10 @@ void TForm1::DXTimer1Timer() { FrameStep(state_, DXDraw1); }
 
 void TForm1::Timer1Timer() { control::AutoChangeTick(state_); }
 
-void TForm1::ReadParams() { settings::ReadParams(state_, SettingsPath()); }
+void TForm1::ReadParams() { settings::ReadParams(state_, Settings().path); }
 
-void TForm1::WriteParams() { settings::WriteParams(state_, SettingsPath()); }
+void TForm1::WriteParams() { settings::WriteParams(state_, Settings()); }
 
-std::string TForm1::SettingsPath() const { return settings::SettingsPath(platform::ProgramDirectory()); }
+settings::SettingsLocation TForm1::Settings() const { return settings::LocateSettings(platform::ProgramDirectory()); }
 
 }  // namespace veltany

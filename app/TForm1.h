@@ -7,6 +7,7 @@
 #include "platform/DrawingSurface.h"
 #include "platform/Keyboard.h"
 #include "platform/Window.h"
+#include "settings/Params.h"
 
 namespace veltany {
 
@@ -36,7 +37,7 @@ public:
     void WriteParams();
 
 private:
-    std::string SettingsPath() const;
+    settings::SettingsLocation Settings() const;
 
     AnimationState state_;
 };

@@ -33,23 +33,23 @@ void MakeFoldersFor(const std::string& path) {
 }
 }  // namespace
 
-std::string SettingsPath(const std::string& programDirectory, bool programFolderIsTheUsers, const char* xdgConfigHome,
-                         const char* home) {
-    if (programFolderIsTheUsers) return programDirectory + "/" + SettingsFileName;
+SettingsLocation LocateSettings(const std::string& programDirectory, bool programFolderIsTheUsers,
+                                const char* xdgConfigHome, const char* home) {
+    if (programFolderIsTheUsers) return {programDirectory + "/" + SettingsFileName, false};
     std::string base;
     if (xdgConfigHome && xdgConfigHome[0] == '/') base = xdgConfigHome;
     else base = std::string(home && home[0] ? home : ".") + "/.config";
-    return base + "/veltany/" + SettingsFileName;
+    return {base + "/veltany/" + SettingsFileName, true};
 }
 
-std::string SettingsPath(const std::string& programDirectory) {
+SettingsLocation LocateSettings(const std::string& programDirectory) {
     const bool ours = ::access(programDirectory.c_str(), W_OK) == 0 && !IsSystemFolder(programDirectory);
     const char* home = std::getenv("HOME");
     if (!home || !*home) {
         const passwd* user = ::getpwuid(::getuid());
         home = user ? user->pw_dir : nullptr;
     }
-    return SettingsPath(programDirectory, ours, std::getenv("XDG_CONFIG_HOME"), home);
+    return LocateSettings(programDirectory, ours, std::getenv("XDG_CONFIG_HOME"), home);
 }
 
 void ReadParams(AnimationState& s, const std::string& path) {
@@ -57,8 +57,12 @@ void ReadParams(AnimationState& s, const std::string& path) {
 }
 
 void WriteParams(const AnimationState& s, const std::string& path) {
-    MakeFoldersFor(path);
     IniFile(path).WriteIntegers(Section, {{PeriodKey, s.time}, {ModeKey, s.rm}});
+}
+
+void WriteParams(const AnimationState& s, const SettingsLocation& where) {
+    if (where.inConfigFolder) MakeFoldersFor(where.path);
+    WriteParams(s, where.path);
 }
 
 }  // namespace veltany::settings

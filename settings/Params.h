@@ -12,15 +12,21 @@ inline constexpr const char* SettingsFileName = "option.ini";
 // trailing separator, then one more), where that folder is the user's to write; else, for an
 // installed program, in the user's configuration folder: $XDG_CONFIG_HOME/veltany, or
 // ~/.config/veltany where that variable is unset or not absolute.
-std::string SettingsPath(const std::string& programDirectory);
-std::string SettingsPath(const std::string& programDirectory, bool programFolderIsTheUsers,
-                         const char* xdgConfigHome, const char* home);
+struct SettingsLocation {
+    std::string path;
+    bool inConfigFolder = false;  // its folder is made at the first save
+};
+SettingsLocation LocateSettings(const std::string& programDirectory);
+SettingsLocation LocateSettings(const std::string& programDirectory, bool programFolderIsTheUsers,
+                                const char* xdgConfigHome, const char* home);
 
 // Loads "time_sec" and "mode" of [FORM1]; a missing or unreadable value keeps the field.
 void ReadParams(AnimationState& s, const std::string& path);
 
-// Stores "time_sec", then "mode", in one save of the file, making its folder if need be;
-// throws IniWriteError, and then neither is stored.
+// Stores "time_sec", then "mode", in one save of the file; throws IniWriteError, and then
+// neither is stored.
 void WriteParams(const AnimationState& s, const std::string& path);
+// The same, making the configuration folder first where that is where the settings live.
+void WriteParams(const AnimationState& s, const SettingsLocation& where);
 
 }  // namespace veltany::settings

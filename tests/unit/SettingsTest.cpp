@@ -120,7 +120,7 @@ TEST(IniText, WritingKeepsEveryOtherByte) {
 
 TEST(Params, FirstRunHasDefaultsAndClosingCreatesTheFile) {
     TempFolder dir;
-    const std::string path = veltany::settings::SettingsPath(dir.Path().string() + "/");
+    const std::string path = veltany::settings::LocateSettings(dir.Path().string() + "/").path;
     EXPECT_EQ(path, dir.Path().string() + "//option.ini");
     AnimationState s;
     veltany::settings::ReadParams(s, path);
@@ -316,10 +316,12 @@ TEST(Params, SettingsLiveBesideTheProgramOrInTheUsersConfigurationFolder) {
         {"installed, XDG_CONFIG_HOME relative", false, "cfg", "/home/u", "/home/u/.config/veltany/option.ini"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(veltany::settings::SettingsPath("/opt/mine/", c.folderIsTheUsers, c.xdg, c.home), c.path) << c.what;
+        const auto where = veltany::settings::LocateSettings("/opt/mine/", c.folderIsTheUsers, c.xdg, c.home);
+        EXPECT_EQ(where.path, c.path) << c.what;
+        EXPECT_EQ(where.inConfigFolder, !c.folderIsTheUsers) << c.what;
     }
     // A system folder is never taken for the user's, even by root, who may write it.
-    EXPECT_EQ(veltany::settings::SettingsPath("/usr/bin/").rfind("/usr/bin/", 0), std::string::npos);
+    EXPECT_TRUE(veltany::settings::LocateSettings("/usr/bin/").inConfigFolder);
 }
 
 TEST(Params, TheFirstSaveMakesTheConfigurationFolder) {
@@ -327,7 +329,8 @@ TEST(Params, TheFirstSaveMakesTheConfigurationFolder) {
     const std::string path = dir.File("config") + "/veltany/option.ini";
     AnimationState s;
     s.rm = 2;
-    veltany::settings::WriteParams(s, path);
+    EXPECT_THROW(veltany::settings::WriteParams(s, path), IniWriteError);  // a plain path makes no folder
+    veltany::settings::WriteParams(s, veltany::settings::SettingsLocation{path, true});
     EXPECT_EQ(Slurp(path), "[FORM1]\ntime_sec=0\nmode=2\n");
     EXPECT_EQ(fs::status(dir.File("config") + "/veltany").permissions() & fs::perms::all, fs::perms::owner_all);
 }

@@ -262,6 +262,15 @@ def read_status(ctx, p, candidates, name):
     return scored[0][1]
 
 
+def launch_read_only(ctx, settings):
+    """The program in a folder of the user's own, whose option.ini the user may read, not write."""
+    folder = tempfile.mkdtemp(prefix="veltany-ro-")
+    os.chmod(folder, 0o777)
+    p = ctx.launch(folder=folder, user="nobody", settings=settings)
+    os.chmod(os.path.join(folder, "option.ini"), 0o644)  # root's
+    return p
+
+
 def open_error_box(ctx, p, name):
     subprocess.run([ctx.args.closer, p.window], env=ctx.display.env, check=True)
     box = p.find_window("^Veltany$", own=False)
@@ -281,9 +290,8 @@ def box_gone(ctx):
 def test_save_failure(ctx):
     """No core fonts here: our own box shows; OK, Escape and its close button keep the window,
     the clock ticks on behind it, and "Close without saving" closes."""
-    folder = tempfile.mkdtemp(prefix="veltany-ro-")
-    os.chmod(folder, 0o755)  # owned by root: the user below can neither add a file nor write this one
-    p = ctx.launch(folder=folder, user="nobody", settings="[FORM1]\ntime_sec=30\n")
+    p = launch_read_only(ctx, "[FORM1]\ntime_sec=30\n")
+    folder = p.folder
     counting = [(m, 30, t) for m in range(5) for t in range(31)]
     read_status(ctx, p, counting, "ro-counting")
     for attempt, answer in enumerate(("Return", "Escape", "close")):
@@ -318,9 +326,8 @@ def test_save_failure(ctx):
 
 def test_signal_under_box(ctx):
     """SIGTERM with the box up: one more save attempt, its failure on standard error, status 0."""
-    folder = tempfile.mkdtemp(prefix="veltany-ro-")
-    os.chmod(folder, 0o755)
-    p = ctx.launch(folder=folder, user="nobody")
+    p = launch_read_only(ctx, "")
+    folder = p.folder
     wait_status(ctx, p, 0, 0, 0, "box-signal-start")
     open_error_box(ctx, p, "box-signal")
     p.proc.send_signal(signal.SIGTERM)
@@ -391,10 +398,9 @@ def test_no_display(ctx):
 
 
 def test_save_failure_message(ctx):
-    """The box shows the message with the path as built, doubled separator included."""
-    folder = tempfile.mkdtemp(prefix="veltany-ro-")
-    os.chmod(folder, 0o755)
-    p = ctx.launch(folder=folder, user="nobody")
+    """The message names the path as built, doubled separator included."""
+    p = launch_read_only(ctx, "")
+    folder = p.folder
     wait_status(ctx, p, 0, 0, 0, "ro-message-start")
     p.proc.send_signal(signal.SIGTERM)
     check(p.proc.wait(timeout=10) == 0, "a failed save on SIGTERM did not still exit cleanly")
