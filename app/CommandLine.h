@@ -4,14 +4,23 @@
 
 namespace veltany {
 
-// What the command line asks for; with no options, the animation in its window.
+// What the command line asks for; with no options, the animation in its 401 × 411 window.
 struct Options {
     enum class Action { Run, Help, Version, Error };
     Action action = Action::Run;
     std::string error;  // for Error: what was wrong, for the usage's first line
+
+    bool fullscreen = false;       // --fullscreen
+    int scale = 1;                 // --scale N, 1 … 8
+    bool root = false;             // --root: the root window, or $XSCREENSAVER_WINDOW
+    unsigned long windowId = 0;    // --window-id ID: a window made by another program
+    bool DrawsIntoAHostWindow() const { return root || windowId != 0; }
 };
 
 Options ParseCommandLine(int argc, char** argv);
+
+// A window id as X tools print them: decimal, or hexadecimal after 0x; 0 when it is none.
+unsigned long ParseWindowId(const std::string& text);
 
 // The short usage that --help prints, and an error prints on standard error.
 std::string Usage();

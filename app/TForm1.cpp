@@ -26,7 +26,8 @@ int VirtualKey(platform::Key key) {
 }
 }  // namespace
 
-TForm1::TForm1() : Form1(Caption, 401, 411), DXDraw1(Form1) {
+TForm1::TForm1(platform::WindowShape shape)
+    : Form1(Caption, 401, 411, shape), DXDraw1(Form1), writesSettings_(shape.host == 0) {
     Form1.Hint.Text = HintText;
     Form1.OnClose = [this] { return FormClose(); };
     Form1.OnKeyDown = [this](platform::Key key, platform::KeyModifiers held) { FormKeyDown(VirtualKey(key), held); };
@@ -49,6 +50,7 @@ void TForm1::FormCreate() {
 
 // A failed save keeps the window open, but the user may still leave without saving.
 bool TForm1::FormClose() {
+    if (!writesSettings_) return true;
     try {
         WriteParams();
         return true;
@@ -59,6 +61,7 @@ bool TForm1::FormClose() {
 
 // A logout or kill must not hang on a dialog: report and go.
 void TForm1::FormTerminate() {
+    if (!writesSettings_) return;
     try {
         WriteParams();
     } catch (const settings::IniWriteError& e) {

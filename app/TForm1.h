@@ -14,7 +14,8 @@ namespace veltany {
 // The main window: owns its components and wires their events to short handlers.
 class TForm1 {
 public:
-    TForm1();
+    // Drawn into another program's window, the form reads the settings and never writes them.
+    explicit TForm1(platform::WindowShape shape = {});
 
     // The clocks come before the surface, which switches DXTimer1 off as it is destroyed.
     platform::Window Form1;
@@ -40,6 +41,7 @@ private:
     settings::SettingsLocation Settings() const;
 
     AnimationState state_;
+    bool writesSettings_;
 };
 
 }  // namespace veltany

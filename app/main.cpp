@@ -1,5 +1,7 @@
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <stdexcept>
 
 #include "animation/Random.h"
 #include "app/CommandLine.h"
@@ -7,6 +9,25 @@
 #include "platform/Application.h"
 #include "platform/Display.h"
 #include "platform/StartupSeed.h"
+
+namespace {
+
+// XScreenSaver names the window a hack draws into; without it, --root means the root window.
+veltany::platform::WindowShape Shape(const veltany::Options& o) {
+    veltany::platform::WindowShape shape;
+    shape.scale = o.scale;
+    shape.fullscreen = o.fullscreen;
+    shape.host = o.windowId;
+    if (o.root) {
+        const char* named = std::getenv("XSCREENSAVER_WINDOW");
+        shape.host = named ? veltany::ParseWindowId(named) : 0;
+        if (!shape.host) shape.host = veltany::platform::RootWindowId();
+        if (!shape.host) throw std::runtime_error("no root window");
+    }
+    return shape;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     const veltany::Options options = veltany::ParseCommandLine(argc, argv);
@@ -22,7 +43,7 @@ int main(int argc, char** argv) {
     try {
         veltany::platform::Application application;
         veltany::platform::RequireVisibleDisplay();
-        veltany::TForm1 form;
+        veltany::TForm1 form(Shape(options));
         application.SetFrameClock(form.DXTimer1);
         application.AddTimer(form.Timer1);
         application.OnTerminate = [&form] { form.FormTerminate(); };

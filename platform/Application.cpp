@@ -67,6 +67,7 @@ void Application::Pass(ErrorBox* modal) {
     if (!ended_ && TerminationRequested()) Terminate();
     if (ended_ || (modal && modal->Answered())) return;
     Tick();
+    if (ended_) return;
     if (!modal) DrawFrame();
     Sleep(modal);
 }
@@ -84,7 +85,8 @@ void Application::Dispatch(const SDL_Event& e, ErrorBox* modal) {
 void Application::Tick() {
     const uint32_t now = SDL_GetTicks();
     for (WindowTimer* timer : timers_) Guarded([&] { timer->Idle(now); });
-    main_->AdvanceHint(now);
+    main_->Tick(now);
+    if (main_->CloseRequested()) ended_ = true;
 }
 
 void Application::DrawFrame() {
@@ -95,7 +97,7 @@ void Application::DrawFrame() {
 // The only place the loop waits: for an event, or until the next tick, frame or hint change.
 void Application::Sleep(ErrorBox* modal) {
     const uint32_t now = SDL_GetTicks();
-    uint32_t wait = std::min(MaxSleep, main_->MsUntilHintChange(now));
+    uint32_t wait = std::min(MaxSleep, main_->MsUntilChange(now));
     for (const WindowTimer* timer : timers_) wait = std::min(wait, timer->MsUntilDue(now));
     if (frameClock_ && !modal) {
         const uint64_t us = frameClock_->UsUntilDue(Microseconds(), main_->Active());

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <poll.h>
 
@@ -22,7 +23,10 @@ std::function<void()> lostHandler;
 // A request about a window that has just gone (a box closed under a pending request, a window
 // destroyed by its host) is no reason to end the program, as Xlib's default handler would.
 extern "C" int OnXError(::Display*, XErrorEvent* e) {
-    if (e->error_code == BadWindow || e->error_code == BadDrawable || e->error_code == BadMatch) return 0;
+    if (e->error_code == BadWindow || e->error_code == BadDrawable || e->error_code == BadMatch ||
+        e->error_code == BadValue) {
+        return 0;
+    }
     char text[256] = "";
     XGetErrorText(e->display, e->error_code, text, sizeof text);
     std::fprintf(stderr, "Veltany: X error: %s (request %d).\n", text, e->request_code);
@@ -67,6 +71,43 @@ namespace {
     return info.info.x11.display;
 }
 }  // namespace
+
+HostWindowState LookAtHostWindow(SDL_Window* window) {
+    ::Window xwindow = 0;
+    ::Display* display = X11DisplayOf(window, &xwindow);
+    HostWindowState state;
+    XWindowAttributes a{};
+    if (!display || !XGetWindowAttributes(display, xwindow, &a)) return state;  // gone: our handler kept quiet
+    state.exists = true;
+    state.viewable = a.map_state == IsViewable;
+    state.width = a.width;
+    state.height = a.height;
+    return state;
+}
+
+bool WindowManagerRunning(SDL_Window* window) {
+    ::Display* display = X11DisplayOf(window);
+    if (!display) return true;  // elsewhere the compositor is the window manager
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                          &format, &count, &after, &data) == Success &&
+                       type == XA_WINDOW && count == 1;
+    if (data) XFree(data);
+    return found;
+}
+
+unsigned long RootWindowId() {
+    ::Display* display = XOpenDisplay(nullptr);
+    if (!display) return 0;
+    const unsigned long root = DefaultRootWindow(display);
+    XCloseDisplay(display);
+    return root;
+}
 
 void FollowDesktopConventions(SDL_Window* window, const std::string& caption) {
     ::Window xwindow = 0;

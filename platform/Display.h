@@ -20,6 +20,20 @@ void OnDisplayConnectionLost(std::function<void()> handler);
 // as the user's), and old tools read the caption from WM_NAME in a form they understand.
 void FollowDesktopConventions(SDL_Window* window, const std::string& caption);
 
+// A window made by another program, as the window system sees it now.
+struct HostWindowState {
+    bool exists = false;
+    bool viewable = false;
+    int width = 0, height = 0;
+};
+HostWindowState LookAtHostWindow(SDL_Window* window);
+
+// Whether a window manager that follows the desktop's conventions (EWMH) runs on the display.
+bool WindowManagerRunning(SDL_Window* window);
+
+// The root window of the default screen, for --root without XScreenSaver.
+unsigned long RootWindowId();
+
 // Sleeps until the window system has an event for us, a signal comes, or ms have passed.
 void WaitForEvents(SDL_Window* window, uint32_t ms);
 

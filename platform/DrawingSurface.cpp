@@ -93,7 +93,8 @@ void DrawingSurface::Present(bool whole) {
         hint = PlaceHint(owner_.Hint, hintText_.get(), w, h);
         return true;
     }();
-    PaintWindow(*output_, back_.Pixels(), showHint ? &hint : nullptr, whole);
+    PaintWindow(*output_, back_.Pixels(), showHint ? &hint : nullptr, whole,
+                [this](int w, int h) { return owner_.Fit(w, h); });
 }
 
 }  // namespace veltany::platform

@@ -4,26 +4,82 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace veltany::platform {
 
-Window::Window(const std::string& caption, int clientWidth, int clientHeight) : fonts_(MatchFontFile(WindowFace)) {
-    window_.reset(SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, clientWidth,
-                                   clientHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE));
+namespace {
+// A host's window is looked at this often: shown or not, resized, or gone.
+constexpr uint32_t HostLookInterval = 250;
+}  // namespace
+
+Window::Window(const std::string& caption, int clientWidth, int clientHeight, WindowShape shape)
+    : fonts_(MatchFontFile(WindowFace)), width_(clientWidth), height_(clientHeight), scale_(shape.scale),
+      fullscreen_(shape.fullscreen), host_(shape.host) {
+    if (host_) {
+        // No OpenGL here: a root window need not support it, and the window surface is enough.
+        SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "0");
+        window_.reset(SDL_CreateWindowFrom(reinterpret_cast<void*>(host_)));
+        if (!window_) throw std::runtime_error(SDL_GetError());
+        focused_ = false;
+        return;
+    }
+    const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
+    window_.reset(SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                   clientWidth * scale_, clientHeight * scale_, flags));
     if (!window_) throw std::runtime_error(SDL_GetError());
     FollowDesktopConventions(window_.get(), caption);
+}
+
+PictureFit Window::Fit(int outputWidth, int outputHeight) const {
+    if (!fullscreen_ && !host_) return {scale_, false};
+    return {std::max(1, std::min(outputWidth / width_, outputHeight / height_)), true};
+}
+
+// Escape leaves full screen for the ordinary window; the key still goes on to the owner.
+void Window::LeaveFullscreen() {
+    fullscreen_ = false;
+    scale_ = 1;
+    SDL_SetWindowFullscreen(window_.get(), 0);
+    if (covering_) SDL_SetWindowBordered(window_.get(), SDL_TRUE);
+    covering_ = false;
+    SDL_SetWindowSize(window_.get(), width_, height_);
+    Paint();
 }
 
 // What draws is made just before the window maps: SDL may rebuild the window for it.
 void Window::Show() {
     if (OnShow) OnShow();
+    if (host_) {
+        LookAtHost(SDL_GetTicks());
+        return;
+    }
     SDL_ShowWindow(window_.get());
+    if (!fullscreen_) return;
+    if (WindowManagerRunning(window_.get())) SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+    else CoverTheScreen();
+}
+
+// With nobody to keep the desktop's full-screen state, the window covers the screen itself.
+void Window::CoverTheScreen() {
+    SDL_Rect screen{};
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_.get())), &screen) != 0) return;
+    SDL_SetWindowBordered(window_.get(), SDL_FALSE);
+    SDL_SetWindowPosition(window_.get(), screen.x, screen.y);
+    SDL_SetWindowSize(window_.get(), screen.w, screen.h);
+    SDL_RaiseWindow(window_.get());
+    covering_ = true;
 }
 
 bool Window::Owns(const SDL_Event& e) const { return WindowIdOf(e) == SDL_GetWindowID(window_.get()); }
 
 void Window::HandleEvent(const SDL_Event& e) {
+    if (host_) {  // input is the host's business; only what concerns the picture counts
+        if (e.type == SDL_WINDOWEVENT && Owns(e) && e.window.event == SDL_WINDOWEVENT_EXPOSED) Paint();
+        if (e.type == SDL_RENDER_DEVICE_RESET && OnDeviceReset) OnDeviceReset();
+        return;
+    }
     switch (e.type) {
         case SDL_WINDOWEVENT:
             if (Owns(e)) HandleWindowEvent(e, false);
@@ -31,6 +87,7 @@ void Window::HandleEvent(const SDL_Event& e) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             keyboard_.Track(e);
+            if (e.type == SDL_KEYDOWN && fullscreen_ && e.key.keysym.sym == SDLK_ESCAPE) LeaveFullscreen();
             if (e.type == SDL_KEYDOWN && !IsDialogKey(e) && OnKeyDown) OnKeyDown(KeyOf(e), keyboard_.Held());
             break;
         case SDL_MOUSEWHEEL:
@@ -115,8 +172,36 @@ void Window::HandleWheel(const SDL_Event& e) {
     }
 }
 
-void Window::AdvanceHint(uint32_t now) {
+void Window::Tick(uint32_t now) {
+    if (host_) {
+        if (static_cast<int32_t>(now - nextLook_) >= 0) LookAtHost(now);
+        return;
+    }
     if (Hint.Idle(now)) Paint();
+}
+
+uint32_t Window::MsUntilChange(uint32_t now) const {
+    if (!host_) return Hint.MsUntilChange(now);
+    const int32_t left = static_cast<int32_t>(nextLook_ - now);
+    return left > 0 ? static_cast<uint32_t>(left) : 0;
+}
+
+// The host may unmap, resize or destroy its window at any time, and tells us nothing of it.
+void Window::LookAtHost(uint32_t now) {
+    nextLook_ = now + HostLookInterval;
+    const HostWindowState state = LookAtHostWindow(window_.get());
+    if (!state.exists) {
+        closing_ = true;
+        return;
+    }
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_.get(), &w, &h);
+    if (state.width != w || state.height != h) {
+        SDL_SetWindowSize(window_.get(), state.width, state.height);  // SDL then makes its surface anew
+        Paint();
+    }
+    if (state.viewable && !hostShown_) Paint();
+    hostShown_ = state.viewable;
 }
 
 uint32_t WindowIdOf(const SDL_Event& e) {

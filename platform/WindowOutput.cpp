@@ -4,6 +4,7 @@
 
 #include "platform/BackSurface.h"
 #include "platform/GpuProbe.h"
+#include "platform/Magnifier.h"
 
 namespace veltany::platform {
 
@@ -30,9 +31,11 @@ public:
         SDL_SetRenderDrawColor(renderer_.get(), c.r, c.g, c.b, c.a);
         SDL_RenderFillRect(renderer_.get(), &area);
     }
-    void ShowPicture(SDL_Surface* picture, const SDL_Rect& at) override {
+    void ShowPicture(SDL_Surface* picture, int x, int y, int scale, bool, std::vector<SDL_Rect>& drawn) override {
         SDL_UpdateTexture(picture_.get(), nullptr, picture->pixels, picture->pitch);
-        SDL_RenderCopy(renderer_.get(), picture_.get(), nullptr, &at);
+        const SDL_Rect at{x, y, picture->w * scale, picture->h * scale};
+        SDL_RenderCopy(renderer_.get(), picture_.get(), nullptr, &at);  // nearest-neighbour by default
+        drawn.push_back(at);
     }
     void ShowText(SDL_Surface* text, const SDL_Rect& at) override {
         if (text != textSource_) {
@@ -41,7 +44,7 @@ public:
         }
         if (textTexture_) SDL_RenderCopy(renderer_.get(), textTexture_.get(), nullptr, &at);
     }
-    void Present(const SDL_Rect*, int) override { SDL_RenderPresent(renderer_.get()); }
+    void Present(const std::vector<SDL_Rect>&, bool) override { SDL_RenderPresent(renderer_.get()); }
     uint64_t RefreshPeriod() const override { return 0; }
 
 private:
@@ -69,11 +72,20 @@ public:
     void Fill(const SDL_Rect& area, SDL_Color c) override {
         SDL_FillRect(screen_, &area, SDL_MapRGB(screen_->format, c.r, c.g, c.b));
     }
-    void ShowPicture(SDL_Surface* picture, const SDL_Rect& at) override { Blit(picture, at); }
+    void ShowPicture(SDL_Surface* picture, int x, int y, int scale, bool whole, std::vector<SDL_Rect>& drawn) override {
+        if (scale == 1 || !magnifier_.Fits(screen_)) {
+            SDL_Rect at{x, y, picture->w * scale, picture->h * scale};
+            if (scale == 1) Blit(picture, at);
+            else SDL_BlitScaled(picture, nullptr, screen_, &at);
+            drawn.push_back(at);
+            return;
+        }
+        magnifier_.Show(picture, screen_, x, y, scale, whole, drawn);
+    }
     void ShowText(SDL_Surface* text, const SDL_Rect& at) override { Blit(text, at); }
-    void Present(const SDL_Rect* areas, int count) override {
-        if (count == 0) SDL_UpdateWindowSurface(window_);
-        else SDL_UpdateWindowSurfaceRects(window_, areas, count);
+    void Present(const std::vector<SDL_Rect>& areas, bool everything) override {
+        if (everything) SDL_UpdateWindowSurface(window_);
+        else if (!areas.empty()) SDL_UpdateWindowSurfaceRects(window_, areas.data(), static_cast<int>(areas.size()));
     }
     uint64_t RefreshPeriod() const override { return period_; }
 
@@ -85,6 +97,7 @@ private:
     SDL_Surface* screen_ = nullptr;
     SDL_Surface* last_ = nullptr;
     int width_ = 0, height_ = 0;
+    Magnifier magnifier_;
 };
 
 }  // namespace

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "platform/BackSurface.h"
 #include "platform/HoverHint.h"
+#include "platform/Window.h"
 #include "platform/WindowOutput.h"
 
 namespace veltany::platform {
@@ -14,6 +16,7 @@ namespace veltany::platform {
 namespace {
 
 constexpr SDL_Color ButtonFace{0xF0, 0xF0, 0xF0, 0xFF};
+constexpr SDL_Color Black{0x00, 0x00, 0x00, 0xFF};
 constexpr SDL_Color Highlight{0x00, 0x78, 0xD7, 0xFF};
 constexpr SDL_Color HintBack{0xFF, 0xFF, 0xE1, 0xFF};
 constexpr SDL_Color HintBorder{0x76, 0x76, 0x76, 0xFF};
@@ -21,15 +24,15 @@ constexpr int HintBelowPointer = 20;
 constexpr int HintPadding = 3;
 constexpr SDL_Rect SurfaceArea{0, 0, SurfaceWidth, SurfaceHeight};
 
-// The window's face where the 401 × 411 surface does not reach.
-std::array<SDL_Rect, 2> Margins(int outW, int outH) {
-    return {SDL_Rect{SurfaceWidth, 0, outW - SurfaceWidth, outH},
-            SDL_Rect{0, SurfaceHeight, std::min(outW, SurfaceWidth), outH - SurfaceHeight}};
+// Everything around the picture's area: above, below, left and right of it.
+std::array<SDL_Rect, 4> Around(const SDL_Rect& a, int outW, int outH) {
+    return {SDL_Rect{0, 0, outW, a.y}, SDL_Rect{0, a.y + a.h, outW, outH - a.y - a.h},
+            SDL_Rect{0, a.y, a.x, a.h}, SDL_Rect{a.x + a.w, a.y, outW - a.x - a.w, a.h}};
 }
 
-void PaintMargins(WindowOutput& out, int w, int h) {
-    for (const SDL_Rect& m : Margins(w, h)) {
-        if (m.w > 0 && m.h > 0) out.Fill(m, ButtonFace);
+void PaintAround(WindowOutput& out, const SDL_Rect& area, int w, int h, SDL_Color colour) {
+    for (const SDL_Rect& m : Around(area, w, h)) {
+        if (m.w > 0 && m.h > 0) out.Fill(m, colour);
     }
 }
 
@@ -46,32 +49,36 @@ HintPicture PlaceHint(const HoverHint& hint, SDL_Surface* text, int outputWidth,
     return p;
 }
 
-void PaintWindow(WindowOutput& out, SDL_Surface* back, const HintPicture* hint, bool whole) {
+void PaintWindow(WindowOutput& out, SDL_Surface* back, const HintPicture* hint, bool whole,
+                 const std::function<PictureFit(int, int)>& fit) {
     int w = 0, h = 0;
     bool fresh = false;
     if (!out.Begin(w, h, fresh)) return;
     whole = whole || fresh;
-    if (whole) PaintMargins(out, w, h);
-    out.ShowPicture(back, SurfaceArea);
-    std::array<SDL_Rect, 2> shown{SurfaceArea};
-    int count = 1;
+    const PictureFit f = fit(w, h);
+    const int pw = SurfaceWidth * f.scale, ph = SurfaceHeight * f.scale;
+    const SDL_Rect area = f.centred ? SDL_Rect{(w - pw) / 2, (h - ph) / 2, pw, ph} : SDL_Rect{0, 0, pw, ph};
+    if (whole) PaintAround(out, area, w, h, f.centred ? Black : ButtonFace);
+    thread_local std::vector<SDL_Rect> shown;  // kept between frames: no allocation per frame
+    shown.clear();
+    out.ShowPicture(back, area.x, area.y, f.scale, whole, shown);
     if (hint) {
         const SDL_Rect box{hint->x, hint->y, hint->w, hint->h};
         out.Fill(box, HintBorder);
         out.Fill(SDL_Rect{box.x + 1, box.y + 1, box.w - 2, box.h - 2}, HintBack);
         out.ShowText(hint->text, SDL_Rect{box.x + HintPadding, box.y + HintPadding, hint->text->w, hint->text->h});
-        shown[count++] = box;
+        shown.push_back(box);
     }
-    out.Present(shown.data(), whole ? 0 : count);
+    out.Present(shown, whole);
 }
 
 void PaintControlColour(WindowOutput& out) {
     int w = 0, h = 0;
     bool fresh = false;
     if (!out.Begin(w, h, fresh)) return;
-    PaintMargins(out, w, h);
+    PaintAround(out, SurfaceArea, w, h, ButtonFace);
     out.Fill(SurfaceArea, Highlight);
-    out.Present(nullptr, 0);
+    out.Present({}, true);
 }
 
 }  // namespace veltany::platform

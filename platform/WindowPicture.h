@@ -1,11 +1,14 @@
 #pragma once
 
+#include <functional>
+
 #include "platform/Sdl.h"
 
 namespace veltany::platform {
 
 class HoverHint;
 class WindowOutput;
+struct PictureFit;
 
 // The hint as drawn: its box in window pixels and its rendered text.
 struct HintPicture {
@@ -16,9 +19,11 @@ struct HintPicture {
 // Where the hint's box goes in an output of that size, below the pointer and inside the window.
 HintPicture PlaceHint(const HoverHint& hint, SDL_Surface* text, int outputWidth, int outputHeight);
 
-// The window's whole picture: the back surface at the top left, the window's face where it does
-// not reach (only when whole, or when the output kept nothing), and the hint over both.
-void PaintWindow(WindowOutput& out, SDL_Surface* back, const HintPicture* hint, bool whole);
+// The window's picture: the back surface as the fit says (at the top left, or magnified and
+// centred), the window's face or black where it does not reach (only when whole, or when the
+// output kept nothing), and the hint over both.
+void PaintWindow(WindowOutput& out, SDL_Surface* back, const HintPicture* hint, bool whole,
+                 const std::function<PictureFit(int, int)>& fit);
 
 // What the window shows while it has no surface: the control's own colour on the window's face.
 void PaintControlColour(WindowOutput& out);

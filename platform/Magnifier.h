@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/Sdl.h"
+
+struct SDL_Rect;
+
+namespace veltany::platform {
+
+// Shows a 32-bit picture magnified by a whole number, each pixel a crisp square, and after the
+// first time only the pixels that changed: a frame moves 100 points, so a magnified frame
+// costs about what an unmagnified one does.
+class Magnifier {
+public:
+    // Whether the output has the picture's 32-bit layout, which the fast path needs.
+    static bool Fits(const SDL_Surface* output);
+
+    void Show(const SDL_Surface* picture, SDL_Surface* output, int x, int y, int scale, bool whole,
+              std::vector<SDL_Rect>& drawn);
+
+private:
+    std::vector<uint32_t> shown_;  // the picture as last shown, to tell what changed
+    int width_ = 0, height_ = 0;
+};
+
+}  // namespace veltany::platform
