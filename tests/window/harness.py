@@ -26,9 +26,9 @@ def check(condition, message):
 class Display:
     """A private Xvfb, so tests can run side by side."""
 
-    def __init__(self):
+    def __init__(self, screen="1024x768x24"):
         r, w = os.pipe()
-        self.proc = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+        self.proc = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", screen, "-nolisten", "tcp"],
                                      pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(w)
         number = b""
@@ -55,7 +55,7 @@ class Display:
 class Program:
     """One copy of the program in a folder of its own, since its settings live beside it."""
 
-    def __init__(self, display, binary, folder=None, user=None, settings=None, env=None):
+    def __init__(self, display, binary, folder=None, user=None, settings=None, env=None, args=(), window=True):
         self.display = display
         self.folder = folder or tempfile.mkdtemp(prefix="veltany-")
         self.binary = os.path.join(self.folder, "veltany")
@@ -64,11 +64,14 @@ class Program:
         if settings is not None:
             with open(os.path.join(self.folder, "option.ini"), "w", newline="") as f:
                 f.write(settings)
-        command = [self.binary]
+        command = [self.binary] + list(args)
         if user:
-            command = ["setpriv", "--reuid", user, "--regid", "nogroup", "--clear-groups", self.binary]
+            command = ["setpriv", "--reuid", user, "--regid", "nogroup", "--clear-groups"] + command
         self.env = dict(display.env, **(env or {}))
         self.proc = subprocess.Popen(command, env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        if not window:  # drawing into a window of someone else's
+            self.window = None
+            return
         try:
             self.window = self.find_window(CAPTION_PATTERN)
         except Failure as first:

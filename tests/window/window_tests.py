@@ -65,9 +65,16 @@ class Context:
     def __init__(self, args):
         self.args = args
         self.display = Display()
+        self.display.screen = "1024x768x24"
         self.programs = []
         self.pictures = {}
         os.makedirs(args.out, exist_ok=True)
+
+    def use_display(self, screen):
+        """A display of another size for this test alone."""
+        self.display.close()
+        self.display = Display(screen)
+        self.display.screen = screen
 
     def launch(self, **kw):
         p = Program(self.display, self.args.app, **kw)
@@ -381,6 +388,181 @@ def test_installed_settings(ctx):
         shutil.rmtree(os.path.join(home, where), ignore_errors=True)
 
 
+def blue_square(shot):
+    """The magnified surface's place in a screenshot: its bounding box of blue."""
+    xs, ys = [], []
+    for y in range(0, shot.h, 3):
+        for x in range(0, shot.w, 3):
+            if shot.at(x, y) == BLUE:
+                xs.append(x)
+                ys.append(y)
+    check(xs, "no blue surface on the screen")
+    x0, y0 = min(xs), min(ys)
+    while x0 > 0 and shot.at(x0 - 1, y0 + 60) == BLUE:
+        x0 -= 1
+    while y0 > 0 and shot.at(x0 + 60, y0 - 1) == BLUE:
+        y0 -= 1
+    x1, y1 = max(xs), max(ys)
+    while x1 + 1 < shot.w and shot.at(x1 + 1, y0 + 60) == BLUE:
+        x1 += 1
+    while y1 + 1 < shot.h and shot.at(x0 + 60, y1 + 1) == BLUE:
+        y1 += 1
+    return x0, y0, x1 + 1 - x0, y1 + 1 - y0
+
+
+def check_magnified(ctx, shot, scale, centred, status=None, name=""):
+    """The picture at that scale (centred on black, or at the top left), its points crisp
+    squares, and the status line reading as the driver draws it, magnified."""
+    x0, y0, w, h = blue_square(shot)
+    check((w, h) == (401 * scale, 411 * scale), "%s: the surface is %dx%d, not %d times 401 x 411" % (name, w, h, scale))
+    if centred:
+        check(abs(x0 - (shot.w - w) // 2) <= 1 and abs(y0 - (shot.h - h) // 2) <= 1, "%s: not centred" % name)
+        check(shot.at(x0 // 2, y0 + h // 2) == (0, 0, 0) or x0 == 0, "%s: not black around the surface" % name)
+    else:
+        check((x0, y0) == (0, 0), "%s: the surface is not at the top left" % name)
+    points = set()
+    for y in range(y0 + 60 * scale, y0 + h):
+        for x in range(x0, x0 + w):
+            if shot.at(x, y) == WHITE:
+                points.add(((x - x0) // scale, (y - y0) // scale))
+    check(len(points) >= 30, "%s: only %d points" % (name, len(points)))
+    for (px, py) in points:
+        block = [shot.at(x0 + px * scale + dx, y0 + py * scale + dy) for dx in range(scale) for dy in range(scale)]
+        check(all(c == WHITE for c in block), "%s: the point at %d,%d is not a crisp %d-pixel square" % (name, px, py, scale))
+    if status:
+        expected = ctx.expected_text(*status)
+        bright_pixels = [(x, y) for y in range(STATUS_BOX[1], STATUS_BOX[3]) for x in range(STATUS_BOX[0], STATUS_BOX[2])
+                         if bright(expected.at(x, y))]
+        hits = sum(1 for (x, y) in bright_pixels if bright(shot.at(x0 + x * scale, y0 + y * scale)))
+        check(hits >= 0.9 * len(bright_pixels), "%s: the status line does not read %s" % (name, status))
+    return points
+
+
+def root_shot(ctx, path):
+    subprocess.run(["import", "-window", "root", path], env=ctx.display.env, timeout=30)
+    raw = subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"], env=ctx.display.env,
+                         capture_output=True, timeout=30).stdout
+    w, h = [int(v) for v in ctx.display.screen.split("x")[:2]]
+    from harness import Picture
+    return Picture(w, h, raw)
+
+
+def test_scale(ctx):
+    ctx.use_display("1280x1024x24")
+    p = ctx.launch(args=["--scale", "2"])
+    _, _, w, h = p.geometry()
+    check((w, h) == (802, 822), "the client area is %dx%d" % (w, h))
+    wait_until(lambda: p.shot().count(BLUE) > 0.9 * 802 * 822, 3, "no magnified surface")
+    first = check_magnified(ctx, p.shot(os.path.join(ctx.args.out, "scale-2.png")), 2, False, (0, 0, 0), "--scale 2")
+    time.sleep(0.5)
+    second = check_magnified(ctx, p.shot(), 2, False, None, "--scale 2")
+    check(first != second, "the points did not move")
+
+
+def test_fullscreen(ctx):
+    ctx.use_display("1280x1024x24")
+    p = ctx.launch(args=["--fullscreen"], settings="[FORM1]\nmode=2\n")
+    wait_until(lambda: p.geometry()[2:] == (1280, 1024), 5, "the screen is not covered: %s" % (p.geometry(),))
+    check(p.geometry()[:2] == (0, 0), "the window does not cover the screen from its corner")
+    time.sleep(0.5)
+    check_magnified(ctx, root_shot(ctx, os.path.join(ctx.args.out, "fullscreen.png")), 2, True, (2, 0, 0), "--fullscreen")
+    p.key("Escape")
+    wait_until(lambda: p.geometry()[2:] == (401, 411), 5, "Escape did not go back to 401 x 411")
+    wait_status(ctx, p, 2, 0, 0, "fullscreen-left")
+
+
+def test_window_id(ctx):
+    """Drawing into a window made by someone else; its end ends the program quietly."""
+    ctx.use_display("1280x1024x24")
+    host = subprocess.Popen([ctx.args.host, "900", "900"], env=ctx.display.env, stdin=subprocess.PIPE,
+                            stdout=subprocess.PIPE, text=True)
+    host_id = host.stdout.readline().strip()
+    try:
+        p = ctx.launch(args=["--window-id", host_id], settings="[FORM1]\ntime_sec=0\nmode=4\n", window=False)
+        time.sleep(1)
+        shoot = lambda path=None: p.shot(path, window=host_id)
+        first = check_magnified(ctx, shoot(os.path.join(ctx.args.out, "window-id.png")), 2, True, (4, 0, 0), "--window-id")
+        time.sleep(0.5)
+        check(check_magnified(ctx, shoot(), 2, True, None, "--window-id") != first, "the points did not move")
+        ctx.display.run("xdotool", "key", "--window", host_id, "Up")  # the host's input is not ours to read
+        time.sleep(0.3)
+        check_magnified(ctx, shoot(), 2, True, (4, 0, 0), "--window-id, after a key")
+        host.stdin.write("destroy\n")
+        host.stdin.flush()
+        rc = p.proc.wait(timeout=3)
+        err = p.proc.stderr.read().decode()
+        check(rc == 0 and err == "", "the end of the host's window ended it with %d and %r" % (rc, err))
+        check(p.settings() == "[FORM1]\ntime_sec=0\nmode=4\n", "the settings were written: %r" % p.settings())
+    finally:
+        host.stdin.close()
+        host.wait(timeout=5)
+
+
+XSCREENSAVER_RC = """timeout:	0:30:00
+lock:		False
+fade:		False
+unfade:		False
+splash:		False
+mode:		one
+selected:	0
+programs:	"Veltany" python3 %(wrap)s %(status)s %(app)s --root \\n
+"""
+
+# Records the hack's exit status; passes XScreenSaver's signals on to it.
+WRAP = """import signal, subprocess, sys
+child = subprocess.Popen(sys.argv[2:])
+for s in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+    signal.signal(s, lambda n, f: child.send_signal(n))
+rc = child.wait()
+open(sys.argv[1], "w").write(str(rc))
+"""
+
+
+def test_xscreensaver(ctx):
+    """Debian's XScreenSaver runs Veltany as its hack: blanked, the swarm shows magnified with the
+    user's mode; unblanked, the hack ends within a second with status 0, the settings untouched."""
+    ctx.use_display("1280x1024x24")
+    work = tempfile.mkdtemp(prefix="veltany-xss-")
+    home, app = os.path.join(work, "home"), os.path.join(work, "app")
+    os.makedirs(home)
+    os.makedirs(app)
+    shutil.copy(ctx.args.app, os.path.join(app, "veltany"))
+    settings = "[FORM1]\ntime_sec=0\nmode=3\n"
+    open(os.path.join(app, "option.ini"), "w").write(settings)
+    status = os.path.join(work, "status")
+    open(os.path.join(work, "wrap.py"), "w").write(WRAP)
+    open(os.path.join(home, ".xscreensaver"), "w").write(XSCREENSAVER_RC % {
+        "wrap": os.path.join(work, "wrap.py"), "status": status, "app": os.path.join(app, "veltany")})
+    for root, dirs, files in os.walk(work):
+        for d in dirs + files:
+            shutil.chown(os.path.join(root, d), "nobody", "nogroup")
+    shutil.chown(work, "nobody", "nogroup")
+    env = dict(ctx.display.env, HOME=home)
+    as_user = ["setpriv", "--reuid", "nobody", "--regid", "nogroup", "--clear-groups"]
+    saver = subprocess.Popen(as_user + ["xscreensaver", "-no-splash"], env=env, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL)
+    try:
+        command = lambda *a: subprocess.run(as_user + ["xscreensaver-command"] + list(a), env=env,
+                                            capture_output=True, timeout=20)
+        wait_until(lambda: command("-version").returncode == 0, 10, "XScreenSaver did not start")
+        check(command("-activate").returncode == 0, "xscreensaver-command -activate failed")
+        time.sleep(2)
+        first = check_magnified(ctx, root_shot(ctx, os.path.join(ctx.args.out, "xscreensaver.png")), 2, True,
+                                (3, 0, 0), "the screensaver")
+        time.sleep(0.5)
+        second = check_magnified(ctx, root_shot(ctx, os.path.join(ctx.args.out, "xscreensaver-2.png")), 2, True,
+                                 None, "the screensaver")
+        check(first != second, "the points did not move under the screensaver")
+        check(command("-deactivate").returncode == 0, "xscreensaver-command -deactivate failed")
+        wait_until(lambda: os.path.exists(status) and open(status).read(), 1.5, "the hack did not end within a second")
+        check(open(status).read() == "0", "the hack ended with status %s" % open(status).read())
+        check(open(os.path.join(app, "option.ini")).read() == settings, "the settings were changed")
+        check(sorted(os.listdir(app)) == ["option.ini", "veltany"], "files were written: %s" % os.listdir(app))
+    finally:
+        saver.terminate()
+        saver.wait(timeout=10)
+
+
 def test_no_display(ctx):
     """Without a display the program says so instead of running unseen."""
     folder = tempfile.mkdtemp(prefix="veltany-nodisplay-")
@@ -414,10 +596,12 @@ def main():
     parser.add_argument("--app", required=True)
     parser.add_argument("--trace", required=True)
     parser.add_argument("--closer", required=True)
+    parser.add_argument("--host", required=True)
     parser.add_argument("--out", required=True)
     args = parser.parse_args()
     # These run the program as another user, which only root can do; as root (CI) they always run.
-    if args.test in ("save_failure", "save_failure_message", "signal_under_box", "installed_settings") and os.geteuid() != 0:
+    if args.test in ("save_failure", "save_failure_message", "signal_under_box", "installed_settings",
+                     "xscreensaver") and os.geteuid() != 0:
         print("window test %s skipped: it needs root to run the program as the user nobody" % args.test)
         sys.exit(77)
     ctx = Context(args)
