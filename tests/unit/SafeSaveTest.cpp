@@ -15,6 +15,7 @@
 #include <optional>
 #include <sstream>
 
+#include "TestFiles.h"
 #include "settings/IniFile.h"
 #include "settings/Params.h"
 #include "settings/SafeWrite.h"
@@ -27,17 +28,7 @@ namespace {
 
 constexpr uid_t Nobody = 65534;
 
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
-void Put(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
 
 struct stat Stat(const std::string& path) {
     struct stat st {};

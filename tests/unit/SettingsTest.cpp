@@ -13,6 +13,7 @@
 #include <optional>
 #include <sstream>
 
+#include "TestFiles.h"
 #include "settings/IniFile.h"
 #include "settings/IniText.h"
 #include "settings/IntegerText.h"
@@ -45,17 +46,7 @@ private:
     fs::path path_;
 };
 
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
-void Put(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
 
 // Runs f as the unprivileged user "nobody" (root ignores permissions); its exit code.
 template <typename F>
