@@ -147,6 +147,10 @@ def test_basics(ctx):
     check(p.display.run("xdotool", "getwindowname", p.window).strip() == CAPTION, "caption")
     _, _, w, h = p.geometry()
     check((w, h) == (401, 411), "client area %dx%d" % (w, h))
+    # The window manager places the window; old tools read the caption from WM_NAME.
+    props = p.display.run("xprop", "-id", p.window, "WM_NORMAL_HINTS", "WM_NAME")
+    check("specified location" not in props, "the window's position is marked as chosen: %s" % props)
+    check('WM_NAME(COMPOUND_TEXT) = "%s"' % CAPTION in props, "WM_NAME is not the caption in COMPOUND_TEXT: %s" % props)
     time.sleep(0.5)
     first = p.shot(os.path.join(ctx.args.out, "basics.png"))
     blue = first.count(BLUE, 0, 0, 401, 411)
