@@ -126,6 +126,8 @@ void Application::Guarded(F&& handler) {
         handler();
     } catch (const std::exception& e) {
         ShowError(e.what());
+    } catch (...) {
+        ShowError("An unknown error occurred");
     }
 }
 

@@ -19,7 +19,8 @@ std::string WithFullStop(const std::string& message) {
 // The button chosen; -1 when the program ends meanwhile, -2 when no box could be made.
 int Ask(const std::string& message, std::vector<std::string> buttons) {
     Application* app = Application::Current();
-    if (!app || !app->MainWindow()) return -2;
+    // Over another program's window (a screensaver's) no box may wait for an answer.
+    if (!app || !app->MainWindow() || app->MainWindow()->DrawsIntoAHostWindow()) return -2;
     try {
         ErrorBox box(ApplicationTitle, WithFullStop(message), std::move(buttons), app->MainWindow()->Native());
         return app->RunModal(box);
