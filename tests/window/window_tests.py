@@ -512,13 +512,19 @@ selected:	0
 programs:	"Veltany" python3 %(wrap)s %(status)s %(app)s --root \\n
 """
 
-# Records the hack's exit status; passes XScreenSaver's signals on to it.
-WRAP = """import signal, subprocess, sys
+# Records the hack's exit status and how long it took to end after XScreenSaver's signal, which
+# it passes on.
+WRAP = """import signal, subprocess, sys, time
 child = subprocess.Popen(sys.argv[2:])
+asked = []
+def forward(n, f):
+    asked.append(time.monotonic())
+    child.send_signal(n)
 for s in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-    signal.signal(s, lambda n, f: child.send_signal(n))
+    signal.signal(s, forward)
 rc = child.wait()
-open(sys.argv[1], "w").write(str(rc))
+took = time.monotonic() - asked[0] if asked else -1
+open(sys.argv[1], "w").write("%d %.3f" % (rc, took))
 """
 
 
@@ -558,8 +564,10 @@ def test_xscreensaver(ctx):
                                  None, "the screensaver")
         check(first != second, "the points did not move under the screensaver")
         check(command("-deactivate").returncode == 0, "xscreensaver-command -deactivate failed")
-        wait_until(lambda: os.path.exists(status) and open(status).read(), 1.5, "the hack did not end within a second")
-        check(open(status).read() == "0", "the hack ended with status %s" % open(status).read())
+        wait_until(lambda: os.path.exists(status) and open(status).read(), 5, "the hack did not end")
+        rc, took = open(status).read().split()
+        check(rc == "0", "the hack ended with status %s" % rc)
+        check(0 <= float(took) < 1.0, "the hack took %s s to end after XScreenSaver's signal" % took)
         check(open(os.path.join(app, "option.ini")).read() == settings, "the settings were changed")
         check(sorted(os.listdir(app)) == ["option.ini", "veltany"], "files were written: %s" % os.listdir(app))
     finally:
