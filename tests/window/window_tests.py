@@ -442,6 +442,13 @@ def check_magnified(ctx, shot, scale, centred, status=None, name=""):
     return points
 
 
+def wait_until_no_hint(p):
+    """The pointer rests where the window opened (Xvfb here does not move it when asked): its
+    hint is up from half a second after that for two and a half, and would cover points."""
+    time.sleep(0.6)
+    wait_until(lambda: p.shot().count(HINT_BACK) == 0, 4, "the hint did not go away")
+
+
 def root_shot(ctx, path):
     subprocess.run(["import", "-window", "root", path], env=ctx.display.env, timeout=30)
     raw = subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"], env=ctx.display.env,
@@ -457,6 +464,7 @@ def test_scale(ctx):
     _, _, w, h = p.geometry()
     check((w, h) == (802, 822), "the client area is %dx%d" % (w, h))
     wait_until(lambda: p.shot().count(BLUE) > 0.9 * 802 * 822, 3, "no magnified surface")
+    wait_until_no_hint(p)
     first = check_magnified(ctx, p.shot(os.path.join(ctx.args.out, "scale-2.png")), 2, False, (0, 0, 0), "--scale 2")
     time.sleep(0.5)
     second = check_magnified(ctx, p.shot(), 2, False, None, "--scale 2")
@@ -468,7 +476,7 @@ def test_fullscreen(ctx):
     p = ctx.launch(args=["--fullscreen"], settings="[FORM1]\nmode=2\n")
     wait_until(lambda: p.geometry()[2:] == (1280, 1024), 5, "the screen is not covered: %s" % (p.geometry(),))
     check(p.geometry()[:2] == (0, 0), "the window does not cover the screen from its corner")
-    time.sleep(0.5)
+    wait_until_no_hint(p)
     check_magnified(ctx, root_shot(ctx, os.path.join(ctx.args.out, "fullscreen.png")), 2, True, (2, 0, 0), "--fullscreen")
     p.key("Escape")
     wait_until(lambda: p.geometry()[2:] == (401, 411), 5, "Escape did not go back to 401 x 411")
