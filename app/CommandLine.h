@@ -14,7 +14,6 @@ struct Options {
     int scale = 1;                 // --scale N, 1 … 8
     bool root = false;             // --root: the root window, or $XSCREENSAVER_WINDOW
     unsigned long windowId = 0;    // --window-id ID: a window made by another program
-    bool DrawsIntoAHostWindow() const { return root || windowId != 0; }
 };
 
 Options ParseCommandLine(int argc, char** argv);

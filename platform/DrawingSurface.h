@@ -38,8 +38,6 @@ public:
     void ReleaseCanvas() override {}
     void Flip() override;
 
-    BackSurface& Back() { return back_; }
-
 private:
     void Retry();    // a failed surface tries again at the end of a move or resize
     void Restore();  // a lost device is made afresh, its content 0

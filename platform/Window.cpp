@@ -1,11 +1,11 @@
 #include "platform/Window.h"
 
-#include "platform/Display.h"
-
 #include <SDL.h>
 
 #include <algorithm>
 #include <stdexcept>
+
+#include "platform/Display.h"
 
 namespace veltany::platform {
 
@@ -74,21 +74,30 @@ void Window::CoverTheScreen() {
 
 bool Window::Owns(const SDL_Event& e) const { return WindowIdOf(e) == SDL_GetWindowID(window_.get()); }
 
-void Window::HandleEvent(const SDL_Event& e) {
-    if (host_) {  // input is the host's business; only what concerns the picture counts
-        if (e.type == SDL_WINDOWEVENT && Owns(e) && e.window.event == SDL_WINDOWEVENT_EXPOSED) Paint();
-        if (e.type == SDL_RENDER_DEVICE_RESET && OnDeviceReset) OnDeviceReset();
+void Window::HandleEvent(const SDL_Event& e) { Dispatch(e, false); }
+
+void Window::HandleEventWhileModal(const SDL_Event& e) { Dispatch(e, true); }
+
+void Window::Dispatch(const SDL_Event& e, bool modal) {
+    if (e.type == SDL_RENDER_DEVICE_RESET || e.type == SDL_RENDER_TARGETS_RESET) {
+        if (OnDeviceReset) OnDeviceReset();
         return;
     }
+    if (host_) {  // input is the host's business; only what concerns the picture counts
+        if (e.type == SDL_WINDOWEVENT && Owns(e) && e.window.event == SDL_WINDOWEVENT_EXPOSED) Paint();
+        return;
+    }
+    if (e.type == SDL_WINDOWEVENT) {
+        if (Owns(e)) HandleWindowEvent(e, modal);
+        return;
+    }
+    // A modifier let go over a modal box must not stay held here.
+    if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) keyboard_.Track(e);
+    if (modal) return;
     switch (e.type) {
-        case SDL_WINDOWEVENT:
-            if (Owns(e)) HandleWindowEvent(e, false);
-            break;
         case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            keyboard_.Track(e);
-            if (e.type == SDL_KEYDOWN && fullscreen_ && e.key.keysym.sym == SDLK_ESCAPE) LeaveFullscreen();
-            if (e.type == SDL_KEYDOWN && !IsDialogKey(e) && OnKeyDown) OnKeyDown(KeyOf(e), keyboard_.Held());
+            if (fullscreen_ && e.key.keysym.sym == SDLK_ESCAPE) LeaveFullscreen();
+            if (!IsDialogKey(e) && OnKeyDown) OnKeyDown(KeyOf(e), keyboard_.Held());
             break;
         case SDL_MOUSEWHEEL:
             HandleWheel(e);
@@ -98,28 +107,6 @@ void Window::HandleEvent(const SDL_Event& e) {
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (Hint.Cancel()) Paint();
-            break;
-        case SDL_RENDER_DEVICE_RESET:
-        case SDL_RENDER_TARGETS_RESET:
-            if (OnDeviceReset) OnDeviceReset();
-            break;
-        default:
-            break;
-    }
-}
-
-void Window::HandleEventWhileModal(const SDL_Event& e) {
-    switch (e.type) {
-        case SDL_WINDOWEVENT:
-            if (Owns(e)) HandleWindowEvent(e, true);
-            break;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            keyboard_.Track(e);  // a modifier let go over the box must not stay held here
-            break;
-        case SDL_RENDER_DEVICE_RESET:
-        case SDL_RENDER_TARGETS_RESET:
-            if (OnDeviceReset) OnDeviceReset();
             break;
         default:
             break;

@@ -62,6 +62,7 @@ public:
     FontSet& Fonts() { return fonts_; }
 
 private:
+    void Dispatch(const SDL_Event& e, bool modal);
     void HandleWindowEvent(const SDL_Event& e, bool modal);
     void HandleWheel(const SDL_Event& e);
     void LeaveFullscreen();
