@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "platform/Clocks.h"
+#include "platform/DesktopServices.h"
 #include "platform/Display.h"
 #include "platform/ErrorBox.h"
 #include "platform/MessageBox.h"
@@ -35,6 +36,7 @@ Application::Application() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    StayOutOfTheDesktopsWay();
     WatchTerminationSignals();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) throw std::runtime_error(SDL_GetError());
     SDL_StopTextInput();

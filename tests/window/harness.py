@@ -74,16 +74,22 @@ class Program:
             return
         try:
             self.window = self.find_window(CAPTION_PATTERN)
-        except Failure as first:
-            # A start that never shows its window has been seen under heavy parallel load; show where
-            # it stood, then try once more so the rest of the test still says something.
-            stack = subprocess.run(["gdb", "-p", str(self.proc.pid), "-batch", "-ex", "thread apply all bt"],
-                                   capture_output=True, text=True, timeout=60).stdout
-            print("window did not appear (%s); its threads:\n%s" % (first, stack[-4000:]), flush=True)
+        except Failure as missing:
+            raise Failure("%s\nits threads:\n%s\nits standard error:\n%s" % (missing, self.backtrace(), self.stderr_so_far()))
+
+    def backtrace(self):
+        if self.proc.poll() is not None:
+            return "(it has ended)"
+        out = subprocess.run(["gdb", "-p", str(self.proc.pid), "-batch", "-ex", "thread apply all bt"],
+                             capture_output=True, text=True, timeout=60).stdout
+        return out[-4000:]
+
+    def stderr_so_far(self):
+        """What the program wrote on standard error; it is stopped first if still running."""
+        if self.proc.poll() is None:
             self.proc.kill()
             self.proc.wait()
-            self.proc = subprocess.Popen(command, env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-            self.window = self.find_window(CAPTION_PATTERN)
+        return self.proc.stderr.read().decode(errors="replace")
 
     def find_window(self, pattern, timeout=20, own=True):
         """The first window (of this program, when own) whose name matches the regular expression."""

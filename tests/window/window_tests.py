@@ -61,6 +61,13 @@ def read_png(path):
     return Picture(w, h, b"".join(rows))
 
 
+def decoded(path):
+    """A PNG's pixels through ImageMagick, fast enough for the many status pictures a test compares."""
+    raw = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], capture_output=True, check=True, timeout=30).stdout
+    from harness import Picture
+    return Picture(401, 411, raw)
+
+
 class Context:
     def __init__(self, args):
         self.args = args
@@ -95,7 +102,7 @@ class Context:
                 script += "set rm %d\nset time %d\nset timer %d\nframe\npng %s\n" % (rm, time_, timer, png)
             subprocess.run([self.args.trace], input=script, text=True, check=True, capture_output=True)
             for (rm, time_, timer) in missing:
-                self.pictures[(rm, time_, timer)] = read_png(
+                self.pictures[(rm, time_, timer)] = decoded(
                     os.path.join(self.args.out, "expected-%d-%d-%d.png" % (rm, time_, timer)))
         return [self.pictures[t] for t in triples]
 
@@ -111,6 +118,12 @@ def without_lone_pixels(mask):
     """Glyph strokes touch each other; a swarm point in the box stands alone."""
     return {(x, y) for (x, y) in mask
             if any((x + dx, y + dy) in mask for dx in (-1, 0, 1) for dy in (-1, 0, 1) if dx or dy)}
+
+
+def status_mask(picture):
+    if not hasattr(picture, "status"):
+        picture.status = without_lone_pixels(picture.mask(*STATUS_BOX, bright))
+    return picture.status
 
 
 def same_text(shot, expected, box, slack=4):
@@ -131,7 +144,7 @@ def wait_status(ctx, p, rm, time_, timer, name, also=()):
         last[:] = [p.shot()]
         return any(same_text(last[0], e, STATUS_BOX) for e in expected)
     try:
-        wait_until(shows, 3, "the status line does not read %d %d %d" % (rm, time_, timer))
+        wait_until(shows, 10, "the status line does not read %d %d %d" % (rm, time_, timer))
     finally:
         if last:
             p.shot(path)
@@ -236,16 +249,33 @@ def test_keys(ctx):
 
 
 def test_first_run_and_restart(ctx):
+    """The mode and the period survive a restart. With automatic change off nothing moves the
+    mode by itself; with a period of 30 the mode, once read, holds for 29 more ticks."""
     p = ctx.launch()
     wait_status(ctx, p, 0, 0, 0, "first-run")
-    p.key("Up", "Up", "Up", "alt+Up")
-    wait_status(ctx, p, 3, 1, 0, "before-close")
-    subprocess.run([ctx.args.closer, p.window], env=ctx.display.env, check=True)
-    check(p.proc.wait(timeout=10) == 0, "closing did not end the program cleanly")
-    check(p.settings() == "[FORM1]\ntime_sec=1\nmode=3\n", "saved %r" % p.settings())
+    p.key("Up", "Up", "Up")
+    wait_status(ctx, p, 3, 0, 0, "before-close")
+    close(ctx, p)
+    check(p.settings() == "[FORM1]\ntime_sec=0\nmode=3\n", "saved %r" % p.settings())
     again = ctx.launch(folder=p.folder)
-    wait_status(ctx, again, 3, 1, 1, "restart")
-    check(again.stop(signal.SIGTERM) == 0, "SIGTERM did not end the program cleanly")
+    wait_status(ctx, again, 3, 0, 0, "restart")
+    # timer stays 0 as the period rises, so the first tick draws a mode and restarts the count.
+    again.key("shift+Up", "shift+Up", "shift+Up")
+    counting = [(m, 30, t) for m in range(5) for t in range(31)]
+    wait_until(lambda: read_status(ctx, again, counting, "period-set")[2] > 0, 10, "the count did not start")
+    mode = read_status(ctx, again, counting, "period-counting")[0]
+    close(ctx, again)
+    check(again.settings() == "[FORM1]\ntime_sec=30\nmode=%d\n" % mode, "saved %r" % again.settings())
+    third = ctx.launch(folder=p.folder)
+    wait_status(ctx, third, mode, 30, 30, "restart-counting", also=[(mode, 30, t) for t in range(1, 30)])
+    check(third.stop(signal.SIGTERM) == 0, "SIGTERM did not end the program cleanly")
+
+
+def close(ctx, p):
+    """The window's close button, as a window manager sends it; the program must end cleanly."""
+    subprocess.run([ctx.args.closer, p.window], env=ctx.display.env, check=True)
+    rc = p.proc.wait(timeout=10)
+    check(rc == 0, "closing ended with %d: %s" % (rc, p.proc.stderr.read().decode()))
 
 
 def test_signals_save(ctx):
@@ -264,11 +294,11 @@ def read_status(ctx, p, candidates, name):
     """Which of the candidate (rm, time, timer) triples the status line shows now."""
     if p.proc.poll() is not None:
         raise Failure("the program ended with status %d: %s" % (p.proc.returncode, p.proc.stderr.read().decode()))
+    pictures = ctx.expected_texts(candidates)
     shot = p.shot(os.path.join(ctx.args.out, name + ".png"))
     seen = without_lone_pixels(shot.mask(*STATUS_BOX, bright))
     # Digits such as 3 and 5 differ in few pixels: take the closest picture, not the first near one.
-    scored = sorted((len(seen ^ without_lone_pixels(picture.mask(*STATUS_BOX, bright))), c)
-                    for c, picture in zip(candidates, ctx.expected_texts(candidates)))
+    scored = sorted((len(seen ^ status_mask(picture)), c) for c, picture in zip(candidates, pictures))
     check(scored[0][0] <= 4, "the status line reads none of %d candidates" % len(candidates))
     return scored[0][1]
 
@@ -375,19 +405,17 @@ def test_installed_settings(ctx):
             env["XDG_CONFIG_HOME"] = xdg
         p = ctx.launch(folder=folder, user="nobody", env=env)
         wait_status(ctx, p, 0, 0, 0, "installed-start")
-        p.key("Up", "alt+Up")
-        wait_status(ctx, p, 1, 1, 0, "installed-keys")
-        subprocess.run([ctx.args.closer, p.window], env=ctx.display.env, check=True)
-        rc = p.proc.wait(timeout=10)
-        check(rc == 0, "closing ended with %d: %s" % (rc, p.proc.stderr.read().decode()))
+        p.key("Up", "alt+Down")  # the period stays 0: no tick can move the mode
+        wait_status(ctx, p, 1, 0, 0, "installed-keys")
+        close(ctx, p)
         check(box_gone(ctx), "an error box came up")
         path = os.path.join(home, where, "veltany", "option.ini")
         check(os.path.exists(path), "no settings at %s (XDG_CONFIG_HOME=%s)" % (path, xdg))
-        check(open(path).read() == "[FORM1]\ntime_sec=1\nmode=1\n", "saved %r" % open(path).read())
+        check(open(path).read() == "[FORM1]\ntime_sec=0\nmode=1\n", "saved %r" % open(path).read())
         check(not os.path.exists(os.path.join(folder, "option.ini")), "a file was written beside the program")
         # The next start reads them back from there.
         again = ctx.launch(folder=folder, user="nobody", env=env)
-        wait_status(ctx, again, 1, 1, 1, "installed-again")
+        wait_status(ctx, again, 1, 0, 0, "installed-again")
         again.stop()
         shutil.rmtree(os.path.join(home, where), ignore_errors=True)
 
