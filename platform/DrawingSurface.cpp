@@ -16,13 +16,17 @@ constexpr SDL_Color HintInk{0x00, 0x00, 0x00, 0xFF};
 
 DrawingSurface::DrawingSurface(Window& owner) : owner_(owner), fonts_(MatchFontFile(DialogFace)), back_(fonts_) {
     owner_.OnShow = [this] { Initialize(); };
+    owner_.OnShown = [this] {
+        shown_ = true;
+        Report();
+    };
     owner_.OnPaint = [this] { Repaint(); };
     owner_.OnMoveOrSizeEnded = [this] { Retry(); };
     owner_.OnDeviceReset = [this] { Restore(); };
 }
 
 DrawingSurface::~DrawingSurface() {
-    owner_.OnShow = owner_.OnPaint = owner_.OnMoveOrSizeEnded = owner_.OnDeviceReset = nullptr;
+    owner_.OnShow = owner_.OnShown = owner_.OnPaint = owner_.OnMoveOrSizeEnded = owner_.OnDeviceReset = nullptr;
     Finalize();
 }
 
@@ -45,7 +49,15 @@ bool DrawingSurface::Initialize() {
 // The frame clock stops with the surface, so a failed one costs nothing while it waits.
 void DrawingSurface::Fail(const std::string& message) {
     failed_ = true;
+    failure_ = message;
     if (OnFinalize) OnFinalize();
+    Report();
+}
+
+void DrawingSurface::Report() {
+    if (!shown_ || failure_.empty()) return;
+    const std::string message = std::move(failure_);
+    failure_.clear();
     ShowError(message);
     PaintNoSurface();
 }

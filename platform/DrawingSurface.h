@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "animation/Surface.h"
 #include "platform/BackSurface.h"
@@ -45,6 +46,8 @@ private:
     void Present(bool whole);
     void Fail(const std::string& message);
     void PaintNoSurface();
+    void Report();
+
 
     Window& owner_;
     FontSet fonts_;
@@ -53,6 +56,8 @@ private:
     SdlSurface hintText_;
     bool initialized_ = false;
     bool failed_ = false;
+    bool shown_ = false;       // a failure is reported over the window, not before it maps
+    std::string failure_;
 };
 
 }  // namespace veltany::platform

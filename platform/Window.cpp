@@ -53,12 +53,15 @@ void Window::Show() {
     if (OnShow) OnShow();
     if (host_) {
         LookAtHost(SDL_GetTicks());
-        return;
+    } else {
+        SDL_ShowWindow(window_.get());
+        if (fullscreen_ && WindowManagerRunning(window_.get())) {
+            SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+        } else if (fullscreen_) {
+            CoverTheScreen();
+        }
     }
-    SDL_ShowWindow(window_.get());
-    if (!fullscreen_) return;
-    if (WindowManagerRunning(window_.get())) SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
-    else CoverTheScreen();
+    if (OnShown) OnShown();
 }
 
 // With nobody to keep the desktop's full-screen state, the window covers the screen itself.

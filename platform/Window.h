@@ -39,6 +39,7 @@ public:
 
     // For what draws in the window.
     std::function<void()> OnShow;             // just before the window maps
+    std::function<void()> OnShown;            // once it has mapped, for what must wait for that
     std::function<void()> OnPaint;            // the whole picture must be shown again
     std::function<void()> OnMoveOrSizeEnded;
     std::function<void()> OnDeviceReset;      // the renderer lost its textures

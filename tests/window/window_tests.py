@@ -303,11 +303,11 @@ def read_status(ctx, p, candidates, name):
     return scored[0][1]
 
 
-def launch_read_only(ctx, settings):
+def launch_read_only(ctx, settings, env=None):
     """The program in a folder of the user's own, whose option.ini the user may read, not write."""
     folder = tempfile.mkdtemp(prefix="veltany-ro-")
     os.chmod(folder, 0o777)
-    p = ctx.launch(folder=folder, user="nobody", settings=settings)
+    p = ctx.launch(folder=folder, user="nobody", settings=settings, env=env)
     os.chmod(os.path.join(folder, "option.ini"), 0o644)  # root's
     return p
 
@@ -627,6 +627,148 @@ def test_no_display(ctx):
     check(not os.path.exists(os.path.join(folder, "option.ini")), "a settings file was written")
 
 
+def as_someone_without_a_home():
+    """nobody where we may switch users, else ourselves; either way with a home that cannot be written."""
+    return ("nobody" if os.geteuid() == 0 else None), {"HOME": "/nonexistent"}
+
+
+def test_no_session_bus(ctx):
+    """No session bus and dbus-launch installed (as on most desktops): the window comes up, no
+    bus is launched for it, and nothing of one is left on the display."""
+    check(shutil.which("dbus-launch"), "dbus-launch is missing (scripts/install-deps installs dbus-x11)")
+    user, env = as_someone_without_a_home()
+    ctx.display.env = {k: v for k, v in ctx.display.env.items()
+                       if k not in ("DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR")}
+    folder = tempfile.mkdtemp(prefix="veltany-nobus-")
+    os.chmod(folder, 0o777)
+    for run in range(3):
+        p = ctx.launch(folder=folder, user=user, env=env)
+        wait_status(ctx, p, 0, 0, 0, "no-bus-%d" % run)
+        check(p.stop() == 0, "SIGTERM did not end the program cleanly")
+    atoms = ctx.display.run("xlsatoms")
+    check("_DBUS_SESSION_BUS" not in atoms, "a session bus was launched on the display: %s" %
+          [a for a in atoms.splitlines() if "DBUS" in a])
+
+
+def test_no_screensaver_calls(ctx):
+    """With a session bus, neither the window nor the hack asks the desktop's screensaver for
+    anything: no inhibition, no simulated activity."""
+    ctx.use_display("1280x1024x24")
+    bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE,
+                           stderr=subprocess.DEVNULL, text=True)
+    address = bus.stdout.readline().strip()
+    monitor = subprocess.Popen(["dbus-monitor", "--address", address], stdout=subprocess.PIPE,
+                               stderr=subprocess.STDOUT, text=True)
+    seen = []
+    try:
+        line = monitor.stdout.readline()
+        while "NameLost" not in line:  # the monitor is in place once it has given its own name up
+            check(line, "dbus-monitor did not start")
+            line = monitor.stdout.readline()
+        env = {"DBUS_SESSION_BUS_ADDRESS": address}
+        window = ctx.launch(env=env)
+        wait_status(ctx, window, 0, 0, 0, "bus-window")
+        host = subprocess.Popen([ctx.args.host, "640", "480"], env=ctx.display.env, stdin=subprocess.PIPE,
+                                stdout=subprocess.PIPE, text=True)
+        host_id = host.stdout.readline().strip()
+        hack = ctx.launch(env=env, args=["--window-id", host_id], window=False)
+        wait_until(lambda: hack.shot(window=host_id).count(BLUE) > 10000, 10, "the hack drew nothing")
+        check(window.stop() == 0 and hack.stop() == 0, "SIGTERM did not end the programs cleanly")
+        host.stdin.close()
+        host.wait(timeout=5)
+    finally:
+        bus.terminate()
+        bus.wait(timeout=5)
+        seen = monitor.stdout.read()
+        monitor.wait(timeout=5)
+    hellos = seen.count("member=Hello")
+    check(hellos >= 2, "the programs never spoke to the bus (%d connections), so this shows nothing" % hellos)
+    calls = [line for line in seen.splitlines() if "ScreenSaver" in line]
+    check(not calls, "calls to the desktop's screensaver: %s" % calls[:4])
+
+
+def injected(ctx, **files):
+    """The environment that preloads the fault injector with its trigger files."""
+    env = {"LD_PRELOAD": ctx.args.inject}
+    env.update({"INJECT_" + k.upper(): v for k, v in files.items()})
+    return env
+
+
+def answer_box(ctx, p, box, key="Return"):
+    ctx.display.run("xdotool", "windowfocus", "--sync", box)
+    ctx.display.run("xdotool", "key", "--window", box, key, check_rc=False)
+    wait_until(lambda: box_gone(ctx), 5, "the error box did not go away on %s" % key)
+    check(p.proc.poll() is None, "answering the box ended the program")
+
+
+def shows_the_swarm(p):
+    shot = p.shot()
+    return shot.count(BLUE, 0, 0, 401, 411) > 0.9 * 401 * 411
+
+
+def test_surface_failure(ctx):
+    """A surface that cannot be made: the box says so, the window stays up without a picture,
+    the clock goes on, and the end of a resize tries again."""
+    flag = os.path.join(tempfile.mkdtemp(prefix="veltany-inject-"), "no-surface")
+    open(flag, "w").close()
+    p = ctx.launch(env=injected(ctx, no_surface_while=flag), settings="[FORM1]\ntime_sec=30\n")
+    box = p.find_window("^Veltany$", own=False)
+    shot = p.shot(os.path.join(ctx.args.out, "surface-failure-box.png"), window=box)
+    check(shot.count((0xE8, 0x11, 0x23)) > 300, "no error sign on the box")
+    answer_box(ctx, p, box)
+    check(p.shot(os.path.join(ctx.args.out, "no-surface.png")).count(BLUE) == 0, "something drew without a surface")
+    os.unlink(flag)
+    ctx.display.run("xdotool", "windowsize", "--sync", p.window, "420", "430")
+    ctx.display.run("xdotool", "windowfocus", "--sync", p.window)
+    wait_until(lambda: shows_the_swarm(p), 10, "the surface did not come back after a resize")
+    # The one-second clock counted on while nothing drew: 30 and 29 are long gone.
+    status = read_status(ctx, p, [(0, 30, t) for t in range(31)] + [(m, 30, t) for m in range(1, 5) for t in range(31)],
+                         "surface-back")
+    check(status[2] != 0, "the status line reads %s" % (status,))
+    first = p.shot().white_points(50)
+    wait_until(lambda: p.shot().white_points(50) != first, 5, "the points do not move after the surface came back")
+
+
+def test_exception_in_handler(ctx):
+    """An exception in a frame: the error box, then the animation carries on."""
+    flag = os.path.join(tempfile.mkdtemp(prefix="veltany-inject-"), "throw")
+    p = ctx.launch(env=injected(ctx, throw_once=flag))
+    wait_status(ctx, p, 0, 0, 0, "throw-start")
+    open(flag, "w").close()
+    box = p.find_window("^Veltany$", own=False)
+    shot = p.shot(os.path.join(ctx.args.out, "exception-box.png"), window=box)
+    check(shot.count((0xE8, 0x11, 0x23)) > 300, "no error sign on the box")
+    check(not os.path.exists(flag), "the fault was not the one injected")
+    answer_box(ctx, p, box)
+    ctx.display.run("xdotool", "windowfocus", "--sync", p.window)
+    first = p.shot().white_points(50)
+    wait_until(lambda: p.shot().white_points(50) != first, 5, "the animation did not carry on after the box")
+    p.key("Up")
+    wait_status(ctx, p, 1, 0, 0, "throw-after")
+
+
+def test_no_font_for_the_box(ctx):
+    """Not one font on the machine: the swarm runs without its text, and a failed save, which
+    no box can show, goes to standard error and lets the window close."""
+    folder = tempfile.mkdtemp(prefix="veltany-fonts-")
+    os.chmod(folder, 0o755)  # fontconfig falls back on the machine's fonts where it cannot read ours
+    conf = os.path.join(folder, "fonts.conf")
+    open(conf, "w").write("<fontconfig></fontconfig>\n")
+    if os.geteuid() == 0:
+        p = launch_read_only(ctx, "[FORM1]\nmode=2\n", env={"FONTCONFIG_FILE": conf})
+    else:
+        p = ctx.launch(settings="[FORM1]\nmode=2\n", env={"FONTCONFIG_FILE": conf})
+        os.chmod(os.path.join(p.folder, "option.ini"), 0o444)
+    wait_until(lambda: shows_the_swarm(p), 10, "no surface")
+    shot = p.shot(os.path.join(ctx.args.out, "no-fonts.png"))
+    check(shot.count(WHITE, *TITLE_BOX) + shot.count(WHITE, *STATUS_BOX) < 10, "text drawn without a font")
+    subprocess.run([ctx.args.closer, p.window], env=ctx.display.env, check=True)
+    rc = p.proc.wait(timeout=10)
+    err = p.proc.stderr.read().decode()
+    check(rc == 0, "closing ended with %d" % rc)
+    check(err.endswith("Veltany: Unable to write to %s//option.ini.\n" % p.folder), "stderr was %r" % err)
+
+
 def test_save_failure_message(ctx):
     """The message names the path as built, doubled separator included."""
     p = launch_read_only(ctx, "")
@@ -645,6 +787,7 @@ def main():
     parser.add_argument("--trace", required=True)
     parser.add_argument("--closer", required=True)
     parser.add_argument("--host", required=True)
+    parser.add_argument("--inject", required=True)
     parser.add_argument("--out", required=True)
     args = parser.parse_args()
     # These run the program as another user, which only root can do; as root (CI) they always run.
