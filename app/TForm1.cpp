@@ -26,8 +26,8 @@ int VirtualKey(platform::Key key) {
 }
 }  // namespace
 
-TForm1::TForm1(platform::WindowShape shape)
-    : Form1(Caption, 401, 411, shape), DXDraw1(Form1), writesSettings_(shape.host == 0) {
+TForm1::TForm1(platform::WindowShape shape, settings::ParamOverrides overrides)
+    : Form1(Caption, 401, 411, shape), DXDraw1(Form1), writesSettings_(shape.host == 0), overrides_(overrides) {
     Form1.Hint.Text = HintText;
     Form1.OnClose = [this] { return FormClose(); };
     Form1.OnKeyDown = [this](platform::Key key, platform::KeyModifiers held) { FormKeyDown(VirtualKey(key), held); };
@@ -44,7 +44,9 @@ TForm1::TForm1(platform::WindowShape shape)
 
 void TForm1::FormCreate() {
     SeedSwarm(state_);
+    settings_ = settings::LocateSettings(platform::ProgramDirectory());
     ReadParams();
+    settings::OverrideParams(state_, overrides_);
     StartCountdown(state_);
 }
 
@@ -91,10 +93,8 @@ void TForm1::DXTimer1Timer() { FrameStep(state_, DXDraw1); }
 
 void TForm1::Timer1Timer() { control::AutoChangeTick(state_); }
 
-void TForm1::ReadParams() { settings::ReadParams(state_, Settings().path); }
+void TForm1::ReadParams() { settings::ReadParams(state_, settings_.path); }
 
-void TForm1::WriteParams() { settings::WriteParams(state_, Settings()); }
-
-settings::SettingsLocation TForm1::Settings() const { return settings::LocateSettings(platform::ProgramDirectory()); }
+void TForm1::WriteParams() { settings::WriteParams(state_, settings_); }
 
 }  // namespace veltany

@@ -15,7 +15,7 @@ namespace veltany {
 class TForm1 {
 public:
     // Drawn into another program's window, the form reads the settings and never writes them.
-    explicit TForm1(platform::WindowShape shape = {});
+    explicit TForm1(platform::WindowShape shape = {}, settings::ParamOverrides overrides = {});
 
     // The clocks come before the surface, which switches DXTimer1 off as it is destroyed.
     platform::Window Form1;
@@ -34,14 +34,16 @@ public:
     void DXTimer1Timer();
     void Timer1Timer();
 
+    bool WritesSettings() const { return writesSettings_; }
+
     void ReadParams();
     void WriteParams();
 
 private:
-    settings::SettingsLocation Settings() const;
-
     AnimationState state_;
     bool writesSettings_;
+    settings::ParamOverrides overrides_;
+    settings::SettingsLocation settings_;  // decided once, at start-up
 };
 
 }  // namespace veltany

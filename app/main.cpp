@@ -17,8 +17,8 @@ veltany::platform::WindowShape Shape(const veltany::Options& o) {
     veltany::platform::WindowShape shape;
     shape.scale = o.scale;
     shape.fullscreen = o.fullscreen;
-    shape.host = o.windowId;
-    if (o.root) {
+    shape.host = o.windowId;  // named, it wins over --root: XScreenSaver's preview gives both
+    if (o.root && !shape.host) {
         const char* named = std::getenv("XSCREENSAVER_WINDOW");
         shape.host = named ? veltany::ParseWindowId(named) : 0;
         if (!shape.host) shape.host = veltany::platform::RootWindowId();
@@ -43,10 +43,13 @@ int main(int argc, char** argv) {
     try {
         veltany::platform::Application application;
         veltany::platform::RequireVisibleDisplay();
-        veltany::TForm1 form(Shape(options));
+        veltany::TForm1 form(Shape(options), {options.period, options.mode});
+        form.DXDraw1.DrawText(options.text);
         application.SetFrameClock(form.DXTimer1);
         application.AddTimer(form.Timer1);
         application.OnTerminate = [&form] { form.FormTerminate(); };
+        // A screen locker's reset: the swarm starts afresh, as a new start would.
+        if (!form.WritesSettings()) application.OnReset = [&form] { form.FormCreate(); };
         veltany::platform::OnDisplayConnectionLost([&form] { form.FormTerminate(); });
         return application.Run(form.Form1);
     } catch (const std::exception& e) {

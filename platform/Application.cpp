@@ -66,6 +66,10 @@ int Application::RunModal(ErrorBox& box) {
 void Application::Pass(ErrorBox* modal) {
     SDL_Event e;
     while (!ended_ && SDL_PollEvent(&e)) Dispatch(e, modal);
+    if (!ended_ && TakeResetRequest()) {
+        if (OnReset) Guarded(OnReset);
+        else Terminate();
+    }
     if (!ended_ && TerminationRequested()) Terminate();
     if (ended_ || (modal && modal->Answered())) return;
     Tick();

@@ -27,6 +27,8 @@ public:
 
     // A termination signal (TERM, INT, HUP, QUIT): the handler runs, and the loop ends whatever it says.
     std::function<void()> OnTerminate;
+    // USR1: where set, the program starts afresh and runs on; else the signal ends it as TERM does.
+    std::function<void()> OnReset;
 
     void SetFrameClock(FrameClock& clock) { frameClock_ = &clock; }
     void AddTimer(WindowTimer& timer) { timers_.push_back(&timer); }

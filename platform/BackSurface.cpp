@@ -64,6 +64,7 @@ SDL_Surface* BackSurface::Render(std::string_view utf8) {
 }
 
 void BackSurface::TextOut(int32_t x, int32_t y, std::string_view utf8) {
+    if (!DrawsText) return;
     if (utf8.empty()) return;
     SDL_Surface* image = Render(utf8);
     if (!image) return;

@@ -31,6 +31,7 @@ public:
     void TextOut(int32_t x, int32_t y, std::string_view utf8) override;
 
     SDL_Surface* Pixels() const { return pixels_.get(); }
+    bool DrawsText = true;  // off, the two text lines are left out of the picture
     void Clear();  // content 0, as a freshly made surface
 
 private:

@@ -32,6 +32,7 @@ public:
     void Finalize();
     // Microseconds between the display's refreshes where presenting does not wait for them; else 0.
     uint64_t RefreshPeriod() const;
+    void DrawText(bool on) { back_.DrawsText = on; }
 
     bool CanDraw() override { return initialized_; }
     void Fill(uint32_t deviceValue) override { back_.Fill(deviceValue); }

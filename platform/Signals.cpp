@@ -6,18 +6,32 @@
 namespace veltany::platform {
 
 namespace {
-volatile std::sig_atomic_t requested = 0;
+volatile std::sig_atomic_t ending = 0;
+volatile std::sig_atomic_t reset = 0;
 
-extern "C" void OnSignal(int) { requested = 1; }
+extern "C" void OnEnd(int) { ending = 1; }
+extern "C" void OnReset(int) { reset = 1; }
+
+void Catch(int sig, void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    sigaction(sig, &action, nullptr);  // no SA_RESTART: the loop's poll returns at once
+}
 }  // namespace
 
 void WatchTerminationSignals() {
-    struct sigaction action {};
-    action.sa_handler = OnSignal;
-    sigemptyset(&action.sa_mask);
-    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) sigaction(sig, &action, nullptr);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR2, SIGALRM}) Catch(sig, OnEnd);
+    Catch(SIGUSR1, OnReset);
+    std::signal(SIGPIPE, SIG_IGN);  // a closed pipe is an error to report, not an end
 }
 
-bool TerminationRequested() { return requested != 0; }
+bool TerminationRequested() { return ending != 0; }
+
+bool TakeResetRequest() {
+    if (!reset) return false;
+    reset = 0;
+    return true;
+}
 
 }  // namespace veltany::platform

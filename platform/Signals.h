@@ -2,8 +2,12 @@
 
 namespace veltany::platform {
 
-// TERM, INT, HUP and QUIT all ask the program to end; the loop looks at the request each pass.
+// Every signal whose default would end the program (TERM, INT, HUP, QUIT, USR1, USR2, ALRM) asks
+// it to end instead; USR1 is also a screen locker's request to start afresh (xsecurelock's reset).
+// SIGPIPE is ignored. The loop looks at the requests each pass.
 void WatchTerminationSignals();
 bool TerminationRequested();
+// Whether a USR1 came since the last call.
+bool TakeResetRequest();
 
 }  // namespace veltany::platform

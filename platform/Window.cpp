@@ -34,7 +34,7 @@ Window::Window(const std::string& caption, int clientWidth, int clientHeight, Wi
 
 PictureFit Window::Fit(int outputWidth, int outputHeight) const {
     if (!fullscreen_ && !host_) return {scale_, false};
-    return {std::max(1, std::min(outputWidth / width_, outputHeight / height_)), true};
+    return {std::min(outputWidth / width_, outputHeight / height_), true};
 }
 
 // Escape leaves full screen for the ordinary window; the key still goes on to the owner.

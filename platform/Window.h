@@ -21,7 +21,7 @@ struct WindowShape {
 
 // How the picture sits in the window's pixels.
 struct PictureFit {
-    int scale = 1;
+    int scale = 1;         // a whole magnification; 0 shrinks the picture to fit an output smaller than it
     bool centred = false;  // magnified to fit and centred on black, else at the top left
 };
 

@@ -5,6 +5,7 @@
 #include "platform/BackSurface.h"
 #include "platform/GpuProbe.h"
 #include "platform/Magnifier.h"
+#include "platform/Shrinker.h"
 
 namespace veltany::platform {
 
@@ -31,11 +32,13 @@ public:
         SDL_SetRenderDrawColor(renderer_.get(), c.r, c.g, c.b, c.a);
         SDL_RenderFillRect(renderer_.get(), &area);
     }
-    void ShowPicture(SDL_Surface* picture, int x, int y, int scale, bool, std::vector<SDL_Rect>& drawn) override {
-        SDL_UpdateTexture(picture_.get(), nullptr, picture->pixels, picture->pitch);
-        const SDL_Rect at{x, y, picture->w * scale, picture->h * scale};
-        SDL_RenderCopy(renderer_.get(), picture_.get(), nullptr, &at);  // nearest-neighbour by default
-        drawn.push_back(at);
+    void ShowPicture(SDL_Surface* picture, const SDL_Rect& area, bool, std::vector<SDL_Rect>& drawn) override {
+        if (area.w < picture->w) picture = shrinker_.Shrink(picture, area.w, area.h);
+        if (!picture) return;
+        const SDL_Rect source{0, 0, picture->w, picture->h};
+        SDL_UpdateTexture(picture_.get(), &source, picture->pixels, picture->pitch);
+        SDL_RenderCopy(renderer_.get(), picture_.get(), &source, &area);  // nearest-neighbour by default
+        drawn.push_back(area);
     }
     void ShowText(SDL_Surface* text, const SDL_Rect& at) override {
         if (text != textSource_) {
@@ -50,6 +53,7 @@ public:
 private:
     SdlRenderer renderer_;
     SdlTexture picture_;
+    Shrinker shrinker_;
     SdlTexture textTexture_;
     SDL_Surface* textSource_ = nullptr;
 };
@@ -72,15 +76,21 @@ public:
     void Fill(const SDL_Rect& area, SDL_Color c) override {
         SDL_FillRect(screen_, &area, SDL_MapRGB(screen_->format, c.r, c.g, c.b));
     }
-    void ShowPicture(SDL_Surface* picture, int x, int y, int scale, bool whole, std::vector<SDL_Rect>& drawn) override {
-        if (scale == 1 || !magnifier_.Fits(screen_)) {
-            SDL_Rect at{x, y, picture->w * scale, picture->h * scale};
-            if (scale == 1) Blit(picture, at);
-            else SDL_BlitScaled(picture, nullptr, screen_, &at);
-            drawn.push_back(at);
+    void ShowPicture(SDL_Surface* picture, const SDL_Rect& area, bool whole, std::vector<SDL_Rect>& drawn) override {
+        const int scale = area.w / picture->w;
+        if (scale > 1 && magnifier_.Fits(screen_)) {
+            magnifier_.Show(picture, screen_, area.x, area.y, scale, whole, drawn);
             return;
         }
-        magnifier_.Show(picture, screen_, x, y, scale, whole, drawn);
+        if (scale == 0) {
+            if (SDL_Surface* small = shrinker_.Shrink(picture, area.w, area.h)) Blit(small, area);
+        } else if (scale == 1) {
+            Blit(picture, area);
+        } else {
+            SDL_Rect at = area;
+            SDL_BlitScaled(picture, nullptr, screen_, &at);
+        }
+        drawn.push_back(area);
     }
     void ShowText(SDL_Surface* text, const SDL_Rect& at) override { Blit(text, at); }
     void Present(const std::vector<SDL_Rect>& areas, bool everything) override {
@@ -98,6 +108,7 @@ private:
     SDL_Surface* last_ = nullptr;
     int width_ = 0, height_ = 0;
     Magnifier magnifier_;
+    Shrinker shrinker_;
 };
 
 }  // namespace

@@ -19,10 +19,10 @@ public:
     // The output's size; fresh when nothing drawn before is still there.
     virtual bool Begin(int& width, int& height, bool& fresh) = 0;
     virtual void Fill(const SDL_Rect& area, SDL_Color colour) = 0;
-    // The back surface at (x, y), each pixel a scale × scale square; whole, or only what changed
-    // since it was last shown. Appends the output's areas it drew to.
-    virtual void ShowPicture(SDL_Surface* picture, int x, int y, int scale, bool whole,
-                             std::vector<SDL_Rect>& drawn) = 0;
+    // The back surface in that area of the output: as it is, magnified by a whole number (each
+    // pixel a square), or shrunk; whole, or only what changed since it was last shown. Appends
+    // the output's areas it drew to.
+    virtual void ShowPicture(SDL_Surface* picture, const SDL_Rect& area, bool whole, std::vector<SDL_Rect>& drawn) = 0;
     virtual void ShowText(SDL_Surface* text, const SDL_Rect& at) = 0;        // a text that rarely changes
     // Shows the areas drawn since Begin, or the whole output.
     virtual void Present(const std::vector<SDL_Rect>& areas, bool everything) = 0;

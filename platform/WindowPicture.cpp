@@ -56,12 +56,17 @@ void PaintWindow(WindowOutput& out, SDL_Surface* back, const HintPicture* hint, 
     if (!out.Begin(w, h, fresh)) return;
     whole = whole || fresh;
     const PictureFit f = fit(w, h);
-    const int pw = SurfaceWidth * f.scale, ph = SurfaceHeight * f.scale;
+    int pw = SurfaceWidth * f.scale, ph = SurfaceHeight * f.scale;
+    if (f.scale == 0) {  // as large as fits, the surface's proportions kept
+        const bool widthBound = int64_t{w} * SurfaceHeight <= int64_t{h} * SurfaceWidth;
+        pw = std::max(1, widthBound ? w : h * SurfaceWidth / SurfaceHeight);
+        ph = std::max(1, widthBound ? w * SurfaceHeight / SurfaceWidth : h);
+    }
     const SDL_Rect area = f.centred ? SDL_Rect{(w - pw) / 2, (h - ph) / 2, pw, ph} : SDL_Rect{0, 0, pw, ph};
     if (whole) PaintAround(out, area, w, h, f.centred ? Black : ButtonFace);
     thread_local std::vector<SDL_Rect> shown;  // kept between frames: no allocation per frame
     shown.clear();
-    out.ShowPicture(back, area.x, area.y, f.scale, whole, shown);
+    out.ShowPicture(back, area, whole, shown);
     if (hint) {
         const SDL_Rect box{hint->x, hint->y, hint->w, hint->h};
         out.Fill(box, HintBorder);

@@ -52,6 +52,11 @@ SettingsLocation LocateSettings(const std::string& programDirectory) {
     return LocateSettings(programDirectory, ours, std::getenv("XDG_CONFIG_HOME"), home);
 }
 
+void OverrideParams(AnimationState& s, const ParamOverrides& o) {
+    if (o.time) s.time = *o.time;
+    if (o.rm) s.rm = *o.rm;
+}
+
 void ReadParams(AnimationState& s, const std::string& path) {
     IniFile(path).ReadIntegers(Section, {{PeriodKey, &s.time}, {ModeKey, &s.rm}});
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "animation/AnimationState.h"
@@ -22,6 +23,13 @@ SettingsLocation LocateSettings(const std::string& programDirectory, bool progra
 
 // Loads "time_sec" and "mode" of [FORM1]; a missing or unreadable value keeps the field.
 void ReadParams(AnimationState& s, const std::string& path);
+
+// Values given for one run (a screensaver host's settings) in place of the loaded ones.
+struct ParamOverrides {
+    std::optional<int> time;
+    std::optional<int> rm;
+};
+void OverrideParams(AnimationState& s, const ParamOverrides& o);
 
 // Stores "time_sec", then "mode", in one save of the file; throws IniWriteError, and then
 // neither is stored.
