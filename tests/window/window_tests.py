@@ -279,7 +279,8 @@ def close(ctx, p):
 
 
 def test_signals_save(ctx):
-    for sig, key in ((signal.SIGTERM, "Up"), (signal.SIGINT, "Down"), (signal.SIGHUP, "Up"), (signal.SIGQUIT, "Down")):
+    for sig, key in ((signal.SIGTERM, "Up"), (signal.SIGINT, "Down"), (signal.SIGHUP, "Up"), (signal.SIGQUIT, "Down"),
+                     (signal.SIGUSR1, "Up"), (signal.SIGUSR2, "Down"), (signal.SIGALRM, "Up")):
         p = ctx.launch(settings="; mine\r\n[Other]\r\nx=1\r\n[form1]\r\nMODE = 2\r\n")
         wait_status(ctx, p, 2, 0, 0, "signal-%d-start" % sig)
         p.key(key)
@@ -288,6 +289,16 @@ def test_signals_save(ctx):
         check(p.stop(sig) == 0, "signal %d did not end the program cleanly" % sig)
         check(p.settings() == "; mine\r\n[Other]\r\nx=1\r\n[form1]\r\nMODE =%d\r\ntime_sec=0\r\n" % want,
               "saved %r" % p.settings())
+
+
+def test_sigpipe_ignored(ctx):
+    """A broken pipe is no reason to end: the window runs on and still takes keys."""
+    p = ctx.launch()
+    wait_status(ctx, p, 0, 0, 0, "pipe-start")
+    p.proc.send_signal(signal.SIGPIPE)
+    p.key("Up")
+    wait_status(ctx, p, 1, 0, 0, "pipe-after")
+    check(p.stop() == 0, "SIGTERM did not end the program cleanly")
 
 
 def read_status(ctx, p, candidates, name):
