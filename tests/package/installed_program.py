@@ -11,10 +11,9 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "window"))
-from harness import Display, Failure, Program, check, wait_until  # noqa: E402
+from harness import Display, Failure, Program, check  # noqa: E402
 
 
 def main():
@@ -26,9 +25,7 @@ def main():
     display.env.pop("XDG_CONFIG_HOME", None)
     try:
         p = Program(display, "/usr/bin/veltany", folder="/usr/bin", user="nobody")
-        time.sleep(0.5)
-        p.key("Up")
-        time.sleep(0.3)
+        p.key("Up")  # handled before the close that follows it
         subprocess.run([closer, p.window], env=display.env, check=True)
         rc = p.proc.wait(timeout=10)
         check(rc == 0, "closing ended with status %d: %s" % (rc, p.proc.stderr.read().decode()))
