@@ -42,8 +42,18 @@ SettingsLocation LocateSettings(const std::string& programDirectory, bool progra
     return {base + "/veltany/" + SettingsFileName, true};
 }
 
+// A settings file beside the program that is the user's and may be written is the settings file,
+// even where the folder takes no new file.
+bool FileIsTheUsers(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+           ::access(path.c_str(), W_OK) == 0;
+}
+
 SettingsLocation LocateSettings(const std::string& programDirectory) {
-    const bool ours = ::access(programDirectory.c_str(), W_OK) == 0 && !IsSystemFolder(programDirectory);
+    const bool ours = !IsSystemFolder(programDirectory) &&
+                      (::access(programDirectory.c_str(), W_OK) == 0 ||
+                       FileIsTheUsers(programDirectory + "/" + SettingsFileName));
     const char* home = std::getenv("HOME");
     if (!home || !*home) {
         const passwd* user = ::getpwuid(::getuid());

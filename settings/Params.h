@@ -10,7 +10,8 @@ namespace veltany::settings {
 inline constexpr const char* SettingsFileName = "option.ini";
 
 // Where the settings live: beside the program, as the program's folder is reported (with its own
-// trailing separator, then one more), where that folder is the user's to write; else, for an
+// trailing separator, then one more), where that folder is the user's to write or the file there
+// is the user's and writable; else, for an
 // installed program, in the user's configuration folder: $XDG_CONFIG_HOME/veltany, or
 // ~/.config/veltany where that variable is unset or not absolute.
 struct SettingsLocation {

@@ -1,11 +1,16 @@
 #include "settings/SafeWrite.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <string_view>
 
 namespace veltany::settings {
 
@@ -41,11 +46,14 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// A link is written through to the file it names, so the user's link stays a link.
+// A link is written through to the file it names, so the user's link stays a link; but only a
+// link of the user's own or root's, as the kernel follows links in shared folders, so that no
+// other user can point our save at a file of ours.
 std::optional<std::string> RealTarget(const std::string& path) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? std::optional(path) : std::nullopt;
     if (!S_ISLNK(st.st_mode)) return path;
+    if (st.st_uid != ::geteuid() && st.st_uid != 0) return std::nullopt;
     char resolved[PATH_MAX];
     if (!::realpath(path.c_str(), resolved)) return std::nullopt;
     return std::string(resolved);
@@ -58,26 +66,56 @@ mode_t CreationMode() {
     return static_cast<mode_t>(0666 & ~mask);
 }
 
-// Our own leftover from a killed save may go; anything else by that name is not ours to remove.
-bool ClearTemporary(const std::string& temp) {
-    struct stat st {};
-    if (::lstat(temp.c_str(), &st) != 0) return errno == ENOENT;
-    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return false;
-    return ::unlink(temp.c_str()) == 0;
+// Leftovers of our own killed saves go (we hold the folder's lock, so no save of ours is under
+// way); anything else by such a name is not ours to remove.
+void ClearStrays(const std::string& target) {
+    const std::string folder = FolderOf(target);
+    const std::string prefix = TemporaryFor(target).substr(folder.size() + (folder == "/" ? 0 : 1));
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (std::string_view(entry->d_name).substr(0, prefix.size()) != prefix) continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
 }
 
-// A new file beside the old one, with its owner and mode, flushed, then renamed over it.
+// A file system without Unix owners or modes (vfat, some network ones) refuses to set them:
+// the file is still saved, keeping what it can.
+bool Unsupported(int result) { return result == 0 || errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP; }
+
+// Extended attributes, ACLs among them, go to the new file too; false where one cannot.
+bool CopyAttributes(int from, int to) {
+    const ssize_t size = ::flistxattr(from, nullptr, 0);
+    if (size <= 0) return size == 0 || errno == ENOTSUP;
+    std::string names(static_cast<std::size_t>(size), '\0');
+    if (::flistxattr(from, names.data(), names.size()) != size) return false;
+    for (std::size_t at = 0; at < names.size(); at += std::strlen(names.c_str() + at) + 1) {
+        const char* name = names.c_str() + at;
+        const ssize_t length = ::fgetxattr(from, name, nullptr, 0);
+        if (length < 0) return false;
+        std::string value(static_cast<std::size_t>(length), '\0');
+        if (::fgetxattr(from, name, value.data(), value.size()) != length) return false;
+        if (::fsetxattr(to, name, value.data(), value.size(), 0) != 0) return false;
+    }
+    return true;
+}
+
+// A new file beside the old one, with its owner, mode and attributes, flushed, then renamed over it.
 bool ReplaceByRename(const SaveTarget& t, const std::string& bytes) {
-    const std::string temp = TemporaryFor(t.path);
-    if (!ClearTemporary(temp)) return false;
-    Descriptor fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    std::string temp = TemporaryFor(t.path) + "XXXXXX";  // a name of its own: other savers keep theirs
+    Descriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
     if (fd.get() < 0) return false;
     bool ok = true;
     if (t.exists) {
-        if (t.st.st_uid != ::geteuid() || t.st.st_gid != ::getegid()) ok = ::fchown(fd.get(), t.st.st_uid, t.st.st_gid) == 0;
-        ok = ok && ::fchmod(fd.get(), t.st.st_mode & 07777) == 0;
+        if (t.st.st_uid != ::geteuid() || t.st.st_gid != ::getegid()) {
+            ok = Unsupported(::fchown(fd.get(), t.st.st_uid, t.st.st_gid));
+        }
+        ok = ok && Unsupported(::fchmod(fd.get(), t.st.st_mode & 07777)) && CopyAttributes(t.fd.get(), fd.get());
     } else {
-        ok = ::fchmod(fd.get(), CreationMode()) == 0;
+        ok = Unsupported(::fchmod(fd.get(), CreationMode()));
     }
     ok = ok && WriteAllAt(fd.get(), bytes, 0) && ::fsync(fd.get()) == 0;
     ok = ::close(fd.release()) == 0 && ok;
@@ -119,19 +157,27 @@ Descriptor::~Descriptor() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-std::string TemporaryFor(const std::string& target) { return target + ".veltany-save"; }
+std::string TemporaryFor(const std::string& target) { return target + ".veltany-save."; }
 
 std::optional<SaveTarget> OpenForSave(const std::string& path, std::size_t limit) {
     SaveTarget t;
     const auto real = RealTarget(path);
     if (!real) return std::nullopt;
     t.path = *real;
+    // Savers of one file take turns, from reading it to the rename, so none loses another's lines.
+    t.lock = Descriptor(::open(FolderOf(t.path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (t.lock.get() >= 0) {
+        while (::flock(t.lock.get(), LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ClearStrays(t.path);
     if (::stat(t.path.c_str(), &t.st) != 0) {
         if (errno != ENOENT) return std::nullopt;
         return t;
     }
-    // Never through a folder or device; never a file we may not write, however the folder is.
-    if (!S_ISREG(t.st.st_mode)) return std::nullopt;
+    // Never through a folder or device; never a file its owner may not write (read-only is
+    // read-only for root too), nor one we may not write, however the folder is.
+    if (!S_ISREG(t.st.st_mode) || !(t.st.st_mode & S_IWUSR)) return std::nullopt;
     t.exists = true;
     t.fd = Descriptor(::open(t.path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
     if (t.fd.get() < 0) return std::nullopt;

@@ -40,6 +40,7 @@ struct SaveTarget {
     struct stat st {};
     Descriptor fd;     // open for writing, where the file exists
     std::string bytes;
+    Descriptor lock;   // the folder, locked against other savers for as long as this lives
 };
 
 // Nothing where the file must not be saved: not a regular file, not writable by us, too large
@@ -50,7 +51,8 @@ std::optional<SaveTarget> OpenForSave(const std::string& path, std::size_t limit
 // bytes. The owner, group, mode and hard links stay.
 bool Save(SaveTarget& target, const std::string& bytes);
 
-// The one temporary file a save may leave beside the target when it is killed.
+// What the temporary files of a save begin with (each saver's name goes on with six characters
+// of its own); a killed save may leave one, and the next save removes it.
 std::string TemporaryFor(const std::string& target);
 
 }  // namespace veltany::settings

@@ -7,6 +7,7 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -138,6 +139,22 @@ TEST(SafeSave, FailingOrGuardedSavesKeepTheFileWholeAndReportExactly) {
              fs::create_hard_link(path, d.File("other-name.ini"));
          },
          false, true},
+        {"a read-only file saved as root",
+         [](Scratch&, const std::string& path) {
+             Put(path, Old);
+             chmod(path.c_str(), 0444);
+         },
+         false, false},
+        {"another user's link, in a shared folder, to a file of root's",
+         [](Scratch& d, const std::string& path) {
+             const std::string mine = d.File("private/root.conf");
+             fs::create_directory(d.File("private"));
+             chmod(d.File("private").c_str(), 0700);
+             Put(mine, Old);
+             symlink(mine.c_str(), path.c_str());
+             lchown(path.c_str(), Nobody, Nobody);
+         },
+         false, false},
         {"a huge sparse file",
          [](Scratch&, const std::string& path) {
              Put(path, "[FORM1]\nmode=2\n");
@@ -173,7 +190,9 @@ TEST(SafeSave, FailingOrGuardedSavesKeepTheFileWholeAndReportExactly) {
         if (fs::exists(dir.File("other-name.ini"))) {
             EXPECT_EQ(Slurp(dir.File("other-name.ini")), bytes) << c.what;
         }
-        EXPECT_FALSE(fs::exists(veltany::settings::TemporaryFor(path))) << c.what << ": a temporary was left";
+        for (const auto& entry : fs::directory_iterator(dir.Path())) {
+            EXPECT_EQ(entry.path().string().find(".veltany-save."), std::string::npos) << c.what << ": a temporary was left";
+        }
     }
 }
 
@@ -199,12 +218,40 @@ TEST(SafeSave, AStrayTemporaryOfOursIsRemovedAndAForeignOneKept) {
     EXPECT_EQ(SaveAs(path, false), 0);
     EXPECT_EQ(Slurp(path), New);
     EXPECT_FALSE(fs::exists(temp));
-    // A folder of that name is not ours to remove; the save goes in place instead.
+    // A folder of that name is not ours to remove; the save still goes by a name of its own.
     fs::create_directory(temp);
     Put(path, Old);
     EXPECT_EQ(SaveAs(path, false), 0);
     EXPECT_EQ(Slurp(path), New);
     EXPECT_TRUE(fs::is_directory(temp));
+}
+
+// What a user set on the file beyond its mode stays: extended attributes and the ACL that lives
+// in one (or, where they cannot be carried over, the file is rewritten in place).
+TEST(SafeSave, ExtendedAttributesAndAclsStay) {
+    Scratch dir;
+    const std::string path = dir.File("option.ini");
+    Put(path, Old);
+    chmod(path.c_str(), 0640);
+    if (setxattr(path.c_str(), "user.note", "mine", 4, 0) != 0) GTEST_SKIP() << "no user attributes on this file system";
+    const bool acl = std::system(("setfacl -m u:daemon:rw " + path + " 2>/dev/null").c_str()) == 0;
+    auto attributes = [&] {
+        char names[1024] = {};
+        const ssize_t n = listxattr(path.c_str(), names, sizeof names);
+        return std::string(names, n > 0 ? static_cast<std::size_t>(n) : 0);
+    };
+    const std::string before = attributes();
+    const struct stat old = Stat(path);
+    EXPECT_EQ(SaveAs(path, false), 0);
+    EXPECT_EQ(Slurp(path), New);
+    EXPECT_EQ(attributes(), before);
+    char note[8] = {};
+    EXPECT_EQ(getxattr(path.c_str(), "user.note", note, sizeof note), 4);
+    EXPECT_STREQ(note, "mine");
+    EXPECT_EQ(Stat(path).st_mode, old.st_mode) << "the group's bits changed";
+    if (acl) {
+        EXPECT_NE(before.find("system.posix_acl_access"), std::string::npos);
+    }
 }
 
 TEST(SafeSave, Utf16FilesAreReadAndWrittenBackInUtf16) {
