@@ -123,6 +123,7 @@ void Application::Terminate() {
             ReportOnStandardError(e.what());
         }
     }
+    ExitWithinSeconds(1);
 }
 
 // Any exception in a handler is shown in the error box, and the loop carries on.

@@ -109,6 +109,25 @@ unsigned long RootWindowId() {
     return root;
 }
 
+namespace {
+int IgnoreXError(::Display*, XErrorEvent*) { return 0; }
+}  // namespace
+
+void RequireDrawableWindow(unsigned long id) {
+    ::Display* display = XOpenDisplay(nullptr);
+    if (!display) return;  // SDL says what is wrong with the display
+    XErrorHandler previous = XSetErrorHandler(IgnoreXError);
+    XWindowAttributes a{};
+    const Status found = XGetWindowAttributes(display, id, &a);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    XCloseDisplay(display);
+    char name[32];
+    std::snprintf(name, sizeof name, "0x%lx", id);
+    if (!found) throw std::runtime_error(std::string("there is no window ") + name);
+    if (a.c_class == InputOnly) throw std::runtime_error(std::string("window ") + name + " takes input only and cannot be drawn into");
+}
+
 void FollowDesktopConventions(SDL_Window* window, const std::string& caption) {
     ::Window xwindow = 0;
     ::Display* display = X11DisplayOf(window, &xwindow);

@@ -34,6 +34,10 @@ bool WindowManagerRunning(SDL_Window* window);
 // The root window of the default screen, for --root without XScreenSaver.
 unsigned long RootWindowId();
 
+// Throws, naming the window, where another program's window cannot be drawn into: it does not
+// exist, or it takes input only.
+void RequireDrawableWindow(unsigned long id);
+
 // Sleeps until the window system has an event for us, a signal comes, or ms have passed.
 void WaitForEvents(SDL_Window* window, uint32_t ms);
 

@@ -1,5 +1,7 @@
 #include "platform/Signals.h"
 
+#include <unistd.h>
+
 #include <csignal>
 #include <initializer_list>
 
@@ -27,6 +29,11 @@ void WatchTerminationSignals() {
 }
 
 bool TerminationRequested() { return ending != 0; }
+
+void ExitWithinSeconds(unsigned seconds) {
+    Catch(SIGALRM, [](int) { ::_exit(0); });
+    ::alarm(seconds);
+}
 
 bool TakeResetRequest() {
     if (!reset) return false;

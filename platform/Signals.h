@@ -9,5 +9,8 @@ void WatchTerminationSignals();
 bool TerminationRequested();
 // Whether a USR1 came since the last call.
 bool TakeResetRequest();
+// Once the settings are saved, an ending must not wait on a window system that does not answer:
+// the process exits with status 0 if it is still tearing down after that many seconds.
+void ExitWithinSeconds(unsigned seconds);
 
 }  // namespace veltany::platform

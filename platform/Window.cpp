@@ -20,6 +20,7 @@ Window::Window(const std::string& caption, int clientWidth, int clientHeight, Wi
     if (host_) {
         // No OpenGL here: a root window need not support it, and the window surface is enough.
         SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "0");
+        RequireDrawableWindow(host_);
         window_.reset(SDL_CreateWindowFrom(reinterpret_cast<void*>(host_)));
         if (!window_) throw std::runtime_error(SDL_GetError());
         focused_ = false;

@@ -291,6 +291,45 @@ def test_signals_save(ctx):
               "saved %r" % p.settings())
 
 
+def test_windows_that_cannot_be_drawn_into(ctx):
+    """No such window, a bogus XSCREENSAVER_WINDOW, a window that takes input only: one line of
+    our own naming the window, status 1, no X error text."""
+    host = subprocess.Popen([ctx.args.host, "300", "300", "input-only"], env=ctx.display.env, stdin=subprocess.PIPE,
+                            stdout=subprocess.PIPE, text=True)
+    input_only = host.stdout.readline().strip()
+    try:
+        for args, env, said in ((["--window-id", "0x12345"], {}, "there is no window 0x12345"),
+                                (["--root"], {"XSCREENSAVER_WINDOW": "0x12345"}, "there is no window 0x12345"),
+                                (["--window-id", input_only], {},
+                                 "window %s takes input only and cannot be drawn into" % input_only)):
+            p = ctx.launch(args=args, env=env, window=False)
+            rc = p.proc.wait(timeout=10)
+            err = p.proc.stderr.read().decode()
+            check(rc == 1 and err == "Veltany cannot start: %s\n" % said, "%s gave %d and %r" % (args, rc, err))
+    finally:
+        host.stdin.close()
+        host.wait(timeout=5)
+
+
+def test_sigterm_with_the_server_stopped(ctx):
+    """The X server stops answering, then SIGTERM: the settings are saved and the program ends
+    cleanly, without waiting for the server."""
+    p = ctx.launch()
+    wait_status(ctx, p, 0, 0, 0, "stopped-start")
+    p.key("Up")
+    wait_status(ctx, p, 1, 0, 0, "stopped-before")
+    ctx.display.proc.send_signal(signal.SIGSTOP)
+    try:
+        p.proc.send_signal(signal.SIGTERM)
+        rc = p.proc.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        raise Failure("SIGTERM did not end the program while the X server was stopped")
+    finally:
+        ctx.display.proc.send_signal(signal.SIGCONT)
+    check(rc == 0, "it ended with %d" % rc)
+    check(p.settings() == "[FORM1]\ntime_sec=0\nmode=1\n", "saved %r" % p.settings())
+
+
 def test_sigpipe_ignored(ctx):
     """A broken pipe is no reason to end: the window runs on and still takes keys."""
     p = ctx.launch()
