@@ -14,6 +14,19 @@ WHITE = (255, 255, 255)
 HINT_BACK = (0xFF, 0xFF, 0xE1)
 
 
+# Who runs the program where a test needs someone unprivileged: as root, nobody; as an ordinary
+# user, that user, whom permissions already bind.
+UNPRIVILEGED = "nobody" if os.geteuid() == 0 else None
+AS_UNPRIVILEGED = ["setpriv", "--reuid", "nobody", "--regid", "nogroup", "--clear-groups"] if UNPRIVILEGED else []
+
+
+def give(*paths):
+    """Makes what the test prepared the unprivileged user's."""
+    if UNPRIVILEGED:
+        for path in paths:
+            shutil.chown(path, "nobody", "nogroup")
+
+
 class Failure(AssertionError):
     pass
 

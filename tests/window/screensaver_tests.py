@@ -18,11 +18,11 @@ import time
 import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import BLUE, WHITE, Failure, bright, check, wait_until  # noqa: E402
+from harness import AS_UNPRIVILEGED, BLUE, WHITE, Failure, bright, check, give, wait_until  # noqa: E402
 from window_tests import (STATUS_BOX, TITLE_BOX, Context, blue_square, root_shot, status_mask,  # noqa: E402
                           without_lone_pixels)
 
-AS_NOBODY = ["setpriv", "--reuid", "nobody", "--regid", "nogroup", "--clear-groups"]
+AS_NOBODY = AS_UNPRIVILEGED
 
 
 def command_line(xml_path, **chosen):
@@ -169,9 +169,6 @@ def test_xscreensaver_list(ctx):
     """veltany-add-to-xscreensaver: without a ~/.xscreensaver the list is XScreenSaver's own
     with Veltany last; with one, every line of it stays; the second run changes nothing; and
     XScreenSaver, started as that user, runs Veltany by its number."""
-    if os.geteuid() != 0:
-        print("screensaver test xscreensaver_list skipped: XScreenSaver runs hacks only for an unprivileged user, and only root can be one here")
-        sys.exit(77)
     ctx.use_display("1280x1024x24")
     work = tempfile.mkdtemp(prefix="veltany-list-")
     os.chmod(work, 0o755)
@@ -180,8 +177,7 @@ def test_xscreensaver_list(ctx):
     os.makedirs(app)
     shutil.copy(ctx.args.app, os.path.join(app, "veltany"))
     open(os.path.join(app, "option.ini"), "w").write("[FORM1]\ntime_sec=0\nmode=2\n")
-    for path in (home, app, os.path.join(app, "option.ini")):  # the user's copy, with its settings beside it
-        shutil.chown(path, "nobody", "nogroup")
+    give(home, app, os.path.join(app, "option.ini"))  # the user's copy, with its settings beside it
     env = dict(ctx.display.env, HOME=home, PATH=app + ":" + os.environ["PATH"])
     add = lambda: subprocess.run(AS_NOBODY + [ctx.args.add], env=env, capture_output=True, text=True, timeout=30)
     rc_path = os.path.join(home, ".xscreensaver")
@@ -189,7 +185,7 @@ def test_xscreensaver_list(ctx):
     # A user's own file: every line of it stays, Veltany comes last.
     mine = "# mine\ntimeout:\t0:30:00\nprograms:\t\t\\\n\t\tmaze --root\t\\n\\\n- GL:\t\tsuperquadrics --root\t\\n\nlock:\tFalse\n"
     open(rc_path, "w").write(mine)
-    shutil.chown(rc_path, "nobody", "nogroup")
+    give(rc_path)
     check(add().returncode == 0, "the command failed on the user's own file")
     after = open(rc_path).read()
     check(programs(rc_path) == ["maze --root", "- GL: superquadrics --root", '"Veltany" veltany --root'],

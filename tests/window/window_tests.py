@@ -15,8 +15,8 @@ import time
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import (BLUE, CAPTION, HINT_BACK, WHITE, Display, Failure, Program, bright, check,  # noqa: E402
-                     wait_until)
+from harness import (BLUE, CAPTION, HINT_BACK, UNPRIVILEGED, AS_UNPRIVILEGED, WHITE, Display, Failure,  # noqa: E402
+                     Program, bright, check, give, wait_until)
 
 TITLE_BOX = (10, 8, 200, 30)     # the 12-point title line
 STATUS_BOX = (10, 30, 110, 45)   # the 8-point status line
@@ -357,8 +357,9 @@ def launch_read_only(ctx, settings, env=None):
     """The program in a folder of the user's own, whose option.ini the user may read, not write."""
     folder = tempfile.mkdtemp(prefix="veltany-ro-")
     os.chmod(folder, 0o777)
-    p = ctx.launch(folder=folder, user="nobody", settings=settings, env=env)
-    os.chmod(os.path.join(folder, "option.ini"), 0o644)  # root's
+    p = ctx.launch(folder=folder, user=UNPRIVILEGED, settings=settings, env=env)
+    # root's, or the user's own made read-only: either way not the user's to write
+    os.chmod(os.path.join(folder, "option.ini"), 0o644 if UNPRIVILEGED else 0o444)
     return p
 
 
@@ -446,14 +447,15 @@ def test_installed_settings(ctx):
     """A program in a folder the user may not write keeps its settings in the user's
     configuration folder, made at the first save, without an error box."""
     folder = tempfile.mkdtemp(prefix="veltany-installed-")
-    os.chmod(folder, 0o755)  # root's: the user below may run the program, not write beside it
+    shutil.copy(ctx.args.app, os.path.join(folder, "veltany"))
+    os.chmod(folder, 0o755 if UNPRIVILEGED else 0o555)  # the user may run the program, not write beside it
     home = tempfile.mkdtemp(prefix="veltany-home-")
-    shutil.chown(home, "nobody", "nogroup")
+    give(home)
     for xdg, where in ((None, ".config"), ("relative/cfg", ".config"), (os.path.join(home, "cfg"), "cfg")):
         env = {"HOME": home}
         if xdg:
             env["XDG_CONFIG_HOME"] = xdg
-        p = ctx.launch(folder=folder, user="nobody", env=env)
+        p = ctx.launch(folder=folder, user=UNPRIVILEGED, env=env)
         wait_status(ctx, p, 0, 0, 0, "installed-start")
         p.key("Up", "alt+Down")  # the period stays 0: no tick can move the mode
         wait_status(ctx, p, 1, 0, 0, "installed-keys")
@@ -464,7 +466,7 @@ def test_installed_settings(ctx):
         check(open(path).read() == "[FORM1]\ntime_sec=0\nmode=1\n", "saved %r" % open(path).read())
         check(not os.path.exists(os.path.join(folder, "option.ini")), "a file was written beside the program")
         # The next start reads them back from there.
-        again = ctx.launch(folder=folder, user="nobody", env=env)
+        again = ctx.launch(folder=folder, user=UNPRIVILEGED, env=env)
         wait_status(ctx, again, 1, 0, 0, "installed-again")
         again.stop()
         shutil.rmtree(os.path.join(home, where), ignore_errors=True)
@@ -630,11 +632,10 @@ def test_xscreensaver(ctx):
     open(os.path.join(home, ".xscreensaver"), "w").write(XSCREENSAVER_RC % {
         "wrap": os.path.join(work, "wrap.py"), "status": status, "app": os.path.join(app, "veltany")})
     for root, dirs, files in os.walk(work):
-        for d in dirs + files:
-            shutil.chown(os.path.join(root, d), "nobody", "nogroup")
-    shutil.chown(work, "nobody", "nogroup")
+        give(*[os.path.join(root, d) for d in dirs + files])
+    give(work)
     env = dict(ctx.display.env, HOME=home)
-    as_user = ["setpriv", "--reuid", "nobody", "--regid", "nogroup", "--clear-groups"]
+    as_user = AS_UNPRIVILEGED
     saver = subprocess.Popen(as_user + ["xscreensaver", "-no-splash"], env=env, stdout=subprocess.DEVNULL,
                              stderr=subprocess.DEVNULL)
     try:
@@ -678,8 +679,8 @@ def test_no_display(ctx):
 
 
 def as_someone_without_a_home():
-    """nobody where we may switch users, else ourselves; either way with a home that cannot be written."""
-    return ("nobody" if os.geteuid() == 0 else None), {"HOME": "/nonexistent"}
+    """Someone unprivileged with a home that cannot be written."""
+    return UNPRIVILEGED, {"HOME": "/nonexistent"}
 
 
 def test_no_session_bus(ctx):
@@ -804,11 +805,7 @@ def test_no_font_for_the_box(ctx):
     os.chmod(folder, 0o755)  # fontconfig falls back on the machine's fonts where it cannot read ours
     conf = os.path.join(folder, "fonts.conf")
     open(conf, "w").write("<fontconfig></fontconfig>\n")
-    if os.geteuid() == 0:
-        p = launch_read_only(ctx, "[FORM1]\nmode=2\n", env={"FONTCONFIG_FILE": conf})
-    else:
-        p = ctx.launch(settings="[FORM1]\nmode=2\n", env={"FONTCONFIG_FILE": conf})
-        os.chmod(os.path.join(p.folder, "option.ini"), 0o444)
+    p = launch_read_only(ctx, "[FORM1]\nmode=2\n", env={"FONTCONFIG_FILE": conf})
     wait_until(lambda: shows_the_swarm(p), 10, "no surface")
     shot = p.shot(os.path.join(ctx.args.out, "no-fonts.png"))
     check(shot.count(WHITE, *TITLE_BOX) + shot.count(WHITE, *STATUS_BOX) < 10, "text drawn without a font")
@@ -840,11 +837,6 @@ def main():
     parser.add_argument("--inject", required=True)
     parser.add_argument("--out", required=True)
     args = parser.parse_args()
-    # These run the program as another user, which only root can do; as root (CI) they always run.
-    if args.test in ("save_failure", "save_failure_message", "signal_under_box", "installed_settings",
-                     "xscreensaver") and os.geteuid() != 0:
-        print("window test %s skipped: it needs root to run the program as the user nobody" % args.test)
-        sys.exit(77)
     ctx = Context(args)
     try:
         globals()["test_" + args.test](ctx)
