@@ -6,7 +6,7 @@
 
 namespace veltany::platform {
 
-// Writes a surface as an 8-bit RGB PNG; false when the file cannot be written.
-bool WritePng(SDL_Surface* surface, const std::string& path);
+// A surface as the bytes of an 8-bit RGB PNG file; empty when it cannot be encoded.
+std::string EncodePng(SDL_Surface* surface);
 
 }  // namespace veltany::platform

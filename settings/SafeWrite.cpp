@@ -192,6 +192,12 @@ std::optional<SaveTarget> OpenForSave(const std::string& path, std::size_t limit
     return t;
 }
 
+bool SaveFile(const std::string& path, const std::string& bytes) {
+    constexpr std::size_t Limit = 128u << 20;
+    auto target = OpenForSave(path, Limit);
+    return target && Save(*target, bytes);
+}
+
 bool Save(SaveTarget& t, const std::string& bytes) {
     if (t.exists && t.bytes == bytes) return true;
     // One name for the file, its owner kept: a rename is whole or nothing.

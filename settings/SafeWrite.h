@@ -51,6 +51,11 @@ std::optional<SaveTarget> OpenForSave(const std::string& path, std::size_t limit
 // bytes. The owner, group, mode and hard links stay.
 bool Save(SaveTarget& target, const std::string& bytes);
 
+// A whole file written by the rules of a save: a temporary of its own renamed over the old file
+// (or the old one rewritten in place), never through another user's link, never into a special
+// file or one its owner may not write; false, and whatever was at the path as it was, otherwise.
+bool SaveFile(const std::string& path, const std::string& bytes);
+
 // What the temporary files of a save begin with (each saver's name goes on with six characters
 // of its own); a killed save may leave one, and the next save removes it.
 std::string TemporaryFor(const std::string& target);

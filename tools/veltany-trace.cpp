@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -22,6 +23,7 @@
 #include "platform/PngFile.h"
 #include "settings/IniFile.h"
 #include "settings/Params.h"
+#include "settings/SafeWrite.h"
 #include "tools/Invariants.h"
 
 namespace {
@@ -36,8 +38,35 @@ constexpr const char* Usage =
     "  --help       show this help and exit\n"
     "  --version    show the name and version and exit\n"
     "\n"
-    "Exit status: 0 done, 2 a line it cannot understand, 3 a broken promise (--check),\n"
-    "4 a png or save that failed.\n";
+    "Exit status: 0 done, 2 a line it cannot understand or longer than 64 KiB,\n"
+    "3 a broken promise (--check), 4 a png or save that failed, 5 the script could\n"
+    "not be read or the output not written.\n";
+
+// Longer lines are no script's: an endless one (a device of zeros) must not take all memory.
+constexpr std::size_t LongestLine = 64 * 1024;
+
+enum class Read { Line, End, TooLong, Failed };
+
+// One line of standard input without its newline, at most LongestLine bytes.
+Read ReadLine(std::string& line) {
+    line.clear();
+    for (int c; (c = getc_unlocked(stdin)) != EOF;) {
+        if (c == '\n') return Read::Line;
+        if (line.size() == LongestLine) return Read::TooLong;
+        line += static_cast<char>(c);
+    }
+    if (std::ferror(stdin)) return Read::Failed;
+    return line.empty() ? Read::End : Read::Line;
+}
+
+// The dumps must have reached their reader; a full disk or a closed pipe is an error.
+int Finish(int status) {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "veltany-trace: cannot write the output: %s\n", std::strerror(errno));
+        return 5;
+    }
+    return status;
+}
 
 struct Malformed {};
 
@@ -129,7 +158,8 @@ public:
             Dump(state_);
         } else if (verb == "png") {
             Expect(w.size() == 2);
-            if (!veltany::platform::WritePng(Offscreen().Pixels(), w[1])) {
+            const std::string png = veltany::platform::EncodePng(Offscreen().Pixels());
+            if (png.empty() || !veltany::settings::SaveFile(w[1], png)) {
                 std::fprintf(stderr, "cannot write %s\n", w[1].c_str());
                 failed_ = true;
             }
@@ -226,8 +256,18 @@ int main(int argc, char** argv) {
     Trace trace(check);
     std::string line;
     long number = 0;
-    while (std::getline(std::cin, line)) {
+    for (;;) {
+        const Read got = ReadLine(line);
+        if (got == Read::End) break;
         ++number;
+        if (got == Read::Failed) {
+            std::fprintf(stderr, "veltany-trace: cannot read the script: %s\n", std::strerror(errno));
+            return Finish(5);
+        }
+        if (got == Read::TooLong) {
+            std::fprintf(stderr, "veltany-trace: line %ld: longer than %zu bytes\n", number, LongestLine);
+            return Finish(2);
+        }
         if (!line.empty() && line.back() == '\r') line.pop_back();
         std::istringstream words(line);
         std::vector<std::string> w;
@@ -238,12 +278,12 @@ int main(int argc, char** argv) {
         } catch (const Malformed&) {
             std::fflush(stdout);
             std::fprintf(stderr, "veltany-trace: line %ld: cannot understand: %s\n", number, Excerpt(line).c_str());
-            return 2;
+            return Finish(2);
         } catch (const Broken& b) {
             std::fflush(stdout);
             std::fprintf(stderr, "veltany-trace: line %ld: %s\n", number, b.what.c_str());
-            return 3;
+            return Finish(3);
         }
     }
-    return trace.Failed() ? 4 : 0;
+    return Finish(trace.Failed() ? 4 : 0);
 }
