@@ -91,15 +91,20 @@ ErrorBox::ErrorBox(const std::string& title, const std::string& message, std::ve
     font_ = fonts_.At(9);
     if (!font_) throw std::runtime_error("no font for the error box");
     for (auto& label : buttons) buttons_.push_back({std::move(label), 0, 0, 0, 0});
-    Layout(message);
-    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    SDL_Rect screen{0, 0, 1024, 768};
+    SDL_GetDisplayUsableBounds(parent ? std::max(0, SDL_GetWindowDisplayIndex(parent)) : 0, &screen);
+    Layout(message, screen.w, screen.h);
+    // Centred over the main window, and whole on the screen.
+    int x = screen.x + (screen.w - width_) / 2, y = screen.y + (screen.h - height_) / 2;
     if (parent) {
         int px = 0, py = 0, pw = 0, ph = 0;
         SDL_GetWindowPosition(parent, &px, &py);
         SDL_GetWindowSize(parent, &pw, &ph);
-        x = std::max(0, px + (pw - width_) / 2);
-        y = std::max(0, py + (ph - height_) / 2);
+        x = px + (pw - width_) / 2;
+        y = py + (ph - height_) / 2;
     }
+    x = std::clamp(x, screen.x, std::max(screen.x, screen.x + screen.w - width_));
+    y = std::clamp(y, screen.y, std::max(screen.y, screen.y + screen.h - height_));
     window_.reset(SDL_CreateWindow(title.c_str(), x, y, width_, height_, SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR));
     if (!window_) throw std::runtime_error(SDL_GetError());
     if (parent) SDL_SetWindowModalFor(window_.get(), parent);
@@ -109,9 +114,18 @@ ErrorBox::ErrorBox(const std::string& title, const std::string& message, std::ve
     Draw();
 }
 
-void ErrorBox::Layout(const std::string& message) {
+void ErrorBox::Layout(const std::string& message, int screenWidth, int screenHeight) {
     lineHeight_ = TTF_FontLineSkip(font_);
-    lines_ = Wrap(font_, message, MaxTextWidth);
+    lines_ = Wrap(font_, message, std::max(100, std::min(MaxTextWidth, screenWidth - TextLeft - Margin)));
+    // A message taller than the screen loses its middle (of a long path, the folders between).
+    const std::size_t fit = static_cast<std::size_t>(std::max(2, (screenHeight - 3 * Margin - BandHeight) / lineHeight_));
+    if (lines_.size() > fit) {
+        const std::size_t head = (fit - 1) / 2, tail = fit - 1 - head;
+        std::vector<std::string> shortened(lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(head));
+        shortened.push_back("\u2026");
+        shortened.insert(shortened.end(), lines_.end() - static_cast<std::ptrdiff_t>(tail), lines_.end());
+        lines_ = std::move(shortened);
+    }
     int textWidth = 0;
     for (const auto& line : lines_) textWidth = std::max(textWidth, TextWidth(font_, line));
     const int textHeight = lineHeight_ * static_cast<int>(lines_.size());
@@ -144,8 +158,9 @@ void ErrorBox::Draw() {
     }
     for (std::size_t i = 0; i < buttons_.size(); ++i) {
         const Button& b = buttons_[i];
-        const int edge = i == 0 ? 2 : 1;  // the first button is the default one
-        FillRect(s, b.x, b.y, b.w, b.h, i == 0 ? DefaultEdge : ButtonEdge);
+        const bool focused = static_cast<int>(i) == focus_;  // what Return answers
+        const int edge = focused ? 2 : 1;
+        FillRect(s, b.x, b.y, b.w, b.h, focused ? DefaultEdge : ButtonEdge);
         FillRect(s, b.x + edge, b.y + edge, b.w - 2 * edge, b.h - 2 * edge, ButtonFace);
         const int tw = TextWidth(font_, b.label);
         DrawText(s, font_, b.label, b.x + (b.w - tw) / 2, b.y + (b.h - TTF_FontHeight(font_)) / 2);
@@ -163,13 +178,24 @@ void ErrorBox::HandleEvent(const SDL_Event& e) {
             break;
         // The box goes on the key's release, so that the release does not land on a window
         // that is gone; a release of a key pressed before the box came up does not count.
+        // Return and Space answer the button with the focus, Escape the first; Tab and the
+        // arrows move the focus, so that every button can be chosen without a pointer.
         case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER || e.key.keysym.sym == SDLK_ESCAPE) {
-                if (e.type == SDL_KEYDOWN) pressed_ = e.key.keysym.sym;
-                else if (pressed_ == e.key.keysym.sym) answer_ = 0;
+        case SDL_KEYUP: {
+            const SDL_Keycode key = e.key.keysym.sym;
+            const bool answers = key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_SPACE || key == SDLK_ESCAPE;
+            if (answers && e.type == SDL_KEYDOWN) {
+                pressed_ = key;
+            } else if (answers && pressed_ == key) {
+                answer_ = key == SDLK_ESCAPE ? 0 : focus_;
+            } else if (e.type == SDL_KEYDOWN && (key == SDLK_TAB || key == SDLK_LEFT || key == SDLK_RIGHT)) {
+                const int n = static_cast<int>(buttons_.size());
+                const bool back = key == SDLK_LEFT || (key == SDLK_TAB && (e.key.keysym.mod & KMOD_SHIFT));
+                focus_ = (focus_ + (back ? n - 1 : 1)) % n;
+                Draw();
             }
             break;
+        }
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT) Click(e.button.x, e.button.y);
             break;

@@ -12,7 +12,8 @@ namespace veltany::platform {
 
 // An error box drawn by the program itself (an error sign, the message, a row of buttons), so
 // that it shows wherever the main window does, without any dialog program or core font.
-// Return, Escape and the close button mean the first button.
+// Return and Space answer the button with the focus (the first to begin with; Tab and the arrows
+// move it), Escape and the close button mean the first button. It always fits the screen.
 class ErrorBox {
 public:
     // Throws where the box cannot be made (no font, no window).
@@ -29,7 +30,7 @@ private:
         std::string label;
         int x, y, w, h;
     };
-    void Layout(const std::string& message);
+    void Layout(const std::string& message, int screenWidth, int screenHeight);
     void Draw();
     void Click(int x, int y);
 
@@ -41,6 +42,7 @@ private:
     SdlWindow window_;
     int answer_ = -1;
     int pressed_ = 0;  // the answering key held down in the box
+    int focus_ = 0;    // the button Return answers; the first, the default, to begin with
 };
 
 }  // namespace veltany::platform

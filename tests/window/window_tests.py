@@ -330,6 +330,33 @@ def test_sigterm_with_the_server_stopped(ctx):
     check(p.settings() == "[FORM1]\ntime_sec=0\nmode=1\n", "saved %r" % p.settings())
 
 
+def test_long_path_box(ctx):
+    """A save that fails under a 4,000-character path: the box fits the 1024 x 768 screen, and
+    from the keyboard alone Tab moves to "Close without saving" and Return chooses it."""
+    folder = tempfile.mkdtemp(prefix="veltany-long-")
+    while len(folder) < 3990:
+        folder = os.path.join(folder, "d" * min(200, 3990 - len(folder)))
+        os.mkdir(folder)
+    path = folder
+    while path != "/tmp":  # every folder on the way open to the user who runs the program
+        os.chmod(path, 0o755)
+        path = os.path.dirname(path)
+    os.chmod(folder, 0o777)
+    p = ctx.launch(folder=folder, user=UNPRIVILEGED, settings="[FORM1]\nmode=1\n")
+    os.chmod(os.path.join(folder, "option.ini"), 0o644 if UNPRIVILEGED else 0o444)
+    wait_status(ctx, p, 1, 0, 0, "long-start")
+    subprocess.run([ctx.args.closer, p.window], env=ctx.display.env, check=True)
+    box = p.find_window("^Veltany$", own=False)
+    x, y, w, h = p.geometry(box)
+    p.shot(os.path.join(ctx.args.out, "long-path-box.png"), window=box)
+    check(x >= 0 and y >= 0 and x + w <= 1024 and y + h <= 768, "the box is %dx%d at %d,%d" % (w, h, x, y))
+    ctx.display.run("xdotool", "windowfocus", "--sync", box)
+    ctx.display.run("xdotool", "key", "--window", box, "Tab", "Return", check_rc=False)
+    rc = p.proc.wait(timeout=10)
+    check(rc == 0, "choosing Close without saving ended with %d" % rc)
+    check(open(os.path.join(folder, "option.ini")).read() == "[FORM1]\nmode=1\n", "the file changed")
+
+
 def test_sigpipe_ignored(ctx):
     """A broken pipe is no reason to end: the window runs on and still takes keys."""
     p = ctx.launch()
