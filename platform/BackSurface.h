@@ -10,6 +10,11 @@ namespace veltany::platform {
 
 class FontSet;
 
+// A rectangle of the surface's pixels (laid out as SDL's, which this header may not name).
+struct PixelArea {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
 inline constexpr int SurfaceWidth = 401;
 inline constexpr int SurfaceHeight = 411;
 
@@ -34,6 +39,14 @@ public:
     bool DrawsText = true;  // off, the two text lines are left out of the picture
     void Clear();  // content 0, as a freshly made surface
 
+    // Where the picture may differ from when it was last taken: a list of areas, or everything.
+    struct Changes {
+        bool everything = true;
+        const std::vector<PixelArea>* areas = nullptr;
+    };
+    // What changed since the last call; the list is valid until the next drawing.
+    Changes TakeChanges();
+
 private:
     struct RenderedText {
         std::string text;
@@ -43,8 +56,19 @@ private:
     };
     SDL_Surface* Render(std::string_view utf8);
 
+    void Mark(int x, int y, int w, int h);
+    void Changed(const PixelArea& a);
+
     FontSet& fonts_;
     SdlSurface pixels_;
+    // A fill of the colour the surface already has restores only what was drawn on it since:
+    // a frame moves 100 points, and the picture it leaves is the same as a whole fill's.
+    bool filled_ = false;
+    uint32_t fillValue_ = 0;
+    std::vector<PixelArea> drawn_;    // drawn over the fill since it was made
+    std::vector<PixelArea> changed_;  // changed since the changes were last taken
+    std::vector<PixelArea> taken_;
+    bool changedEverything_ = true;
     uint32_t fontRgb_ = 0;
     int fontPoints_ = 8;
     std::vector<RenderedText> texts_;  // the title stays; status texts come and go

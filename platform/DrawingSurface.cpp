@@ -105,7 +105,9 @@ void DrawingSurface::Present(bool whole) {
         hint = PlaceHint(owner_.Hint, hintText_.get(), w, h);
         return true;
     }();
-    PaintWindow(*output_, back_.Pixels(), showHint ? &hint : nullptr, whole,
+    const BackSurface::Changes changes = back_.TakeChanges();
+    PaintWindow(*output_, back_.Pixels(), changes.everything ? nullptr : changes.areas, showHint ? &hint : nullptr,
+                whole || changes.everything,
                 [this](int w, int h) { return owner_.Fit(w, h); });
 }
 

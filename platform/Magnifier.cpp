@@ -44,7 +44,7 @@ bool Magnifier::Fits(const SDL_Surface* output) {
 }
 
 void Magnifier::Show(const SDL_Surface* picture, SDL_Surface* output, int x, int y, int scale, bool whole,
-                     std::vector<SDL_Rect>& drawn) {
+                     const std::vector<PixelArea>* changed, std::vector<SDL_Rect>& drawn) {
     const int w = picture->w, h = picture->h;
     if (width_ != w || height_ != h) {
         shown_.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
@@ -52,29 +52,41 @@ void Magnifier::Show(const SDL_Surface* picture, SDL_Surface* output, int x, int
         height_ = h;
         whole = true;
     }
-    for (int py = 0; py < h; ++py) {
-        const uint32_t* now = Row(picture, py);
-        uint32_t* before = shown_.data() + static_cast<std::ptrdiff_t>(py) * w;
-        if (whole) {
+    if (whole) {
+        for (int py = 0; py < h; ++py) {
             MagnifyRun(picture, py, 0, w, output, x, y, scale, drawn);
-            std::memcpy(before, now, static_cast<std::size_t>(w) * sizeof(uint32_t));
+            std::memcpy(shown_.data() + static_cast<std::ptrdiff_t>(py) * w, Row(picture, py),
+                        static_cast<std::size_t>(w) * sizeof(uint32_t));
+        }
+        return;
+    }
+    if (!changed) {
+        for (int py = 0; py < h; ++py) ShowChangedRuns(picture, py, 0, w, output, x, y, scale, drawn);
+        return;
+    }
+    for (const PixelArea& a : *changed) {
+        for (int py = a.y; py < a.y + a.h; ++py) ShowChangedRuns(picture, py, a.x, a.x + a.w, output, x, y, scale, drawn);
+    }
+}
+
+// Pixels from..to of one row that differ from what was shown, as runs of nearby changes.
+void Magnifier::ShowChangedRuns(const SDL_Surface* picture, int py, int from, int to, SDL_Surface* output, int x,
+                                int y, int scale, std::vector<SDL_Rect>& drawn) {
+    const uint32_t* now = Row(picture, py);
+    uint32_t* before = shown_.data() + static_cast<std::ptrdiff_t>(py) * width_;
+    for (int px = from; px < to;) {
+        if (before[px] == now[px]) {
+            ++px;
             continue;
         }
-        if (std::memcmp(before, now, static_cast<std::size_t>(w) * sizeof(uint32_t)) == 0) continue;
-        for (int px = 0; px < w;) {
-            if (before[px] == now[px]) {
-                ++px;
-                continue;
-            }
-            int end = px + 1, last = px;
-            while (end < w && end - last <= RunGap) {
-                if (before[end] != now[end]) last = end;
-                ++end;
-            }
-            MagnifyRun(picture, py, px, last + 1, output, x, y, scale, drawn);
-            std::copy(now + px, now + last + 1, before + px);
-            px = last + 1;
+        int end = px + 1, last = px;
+        while (end < to && end - last <= RunGap) {
+            if (before[end] != now[end]) last = end;
+            ++end;
         }
+        MagnifyRun(picture, py, px, last + 1, output, x, y, scale, drawn);
+        std::copy(now + px, now + last + 1, before + px);
+        px = last + 1;
     }
 }
 

@@ -32,7 +32,8 @@ public:
         SDL_SetRenderDrawColor(renderer_.get(), c.r, c.g, c.b, c.a);
         SDL_RenderFillRect(renderer_.get(), &area);
     }
-    void ShowPicture(SDL_Surface* picture, const SDL_Rect& area, bool, std::vector<SDL_Rect>& drawn) override {
+    void ShowPicture(SDL_Surface* picture, const SDL_Rect& area, bool, const std::vector<PixelArea>*,
+                     std::vector<SDL_Rect>& drawn) override {
         if (area.w < picture->w) picture = shrinker_.Shrink(picture, area.w, area.h);
         if (!picture) return;
         const SDL_Rect source{0, 0, picture->w, picture->h};
@@ -76,10 +77,11 @@ public:
     void Fill(const SDL_Rect& area, SDL_Color c) override {
         SDL_FillRect(screen_, &area, SDL_MapRGB(screen_->format, c.r, c.g, c.b));
     }
-    void ShowPicture(SDL_Surface* picture, const SDL_Rect& area, bool whole, std::vector<SDL_Rect>& drawn) override {
+    void ShowPicture(SDL_Surface* picture, const SDL_Rect& area, bool whole, const std::vector<PixelArea>* changed,
+                     std::vector<SDL_Rect>& drawn) override {
         const int scale = area.w / picture->w;
-        if (scale > 1 && magnifier_.Fits(screen_)) {
-            magnifier_.Show(picture, screen_, area.x, area.y, scale, whole, drawn);
+        if (scale >= 1 && magnifier_.Fits(screen_)) {
+            magnifier_.Show(picture, screen_, area.x, area.y, scale, whole, changed, drawn);
             return;
         }
         if (scale == 0) {

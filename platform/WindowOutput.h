@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/BackSurface.h"
 #include "platform/Sdl.h"
 
 struct SDL_Rect;
@@ -22,7 +23,9 @@ public:
     // The back surface in that area of the output: as it is, magnified by a whole number (each
     // pixel a square), or shrunk; whole, or only what changed since it was last shown. Appends
     // the output's areas it drew to.
-    virtual void ShowPicture(SDL_Surface* picture, const SDL_Rect& area, bool whole, std::vector<SDL_Rect>& drawn) = 0;
+    // changed lists the only parts of the picture that can differ from the last time (null: any).
+    virtual void ShowPicture(SDL_Surface* picture, const SDL_Rect& area, bool whole,
+                             const std::vector<PixelArea>* changed, std::vector<SDL_Rect>& drawn) = 0;
     virtual void ShowText(SDL_Surface* text, const SDL_Rect& at) = 0;        // a text that rarely changes
     // Shows the areas drawn since Begin, or the whole output.
     virtual void Present(const std::vector<SDL_Rect>& areas, bool everything) = 0;

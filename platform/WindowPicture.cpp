@@ -49,8 +49,8 @@ HintPicture PlaceHint(const HoverHint& hint, SDL_Surface* text, int outputWidth,
     return p;
 }
 
-void PaintWindow(WindowOutput& out, SDL_Surface* back, const HintPicture* hint, bool whole,
-                 const std::function<PictureFit(int, int)>& fit) {
+void PaintWindow(WindowOutput& out, SDL_Surface* back, const std::vector<PixelArea>* changed,
+                 const HintPicture* hint, bool whole, const std::function<PictureFit(int, int)>& fit) {
     int w = 0, h = 0;
     bool fresh = false;
     if (!out.Begin(w, h, fresh)) return;
@@ -66,7 +66,7 @@ void PaintWindow(WindowOutput& out, SDL_Surface* back, const HintPicture* hint, 
     if (whole) PaintAround(out, area, w, h, f.centred ? Black : ButtonFace);
     thread_local std::vector<SDL_Rect> shown;  // kept between frames: no allocation per frame
     shown.clear();
-    out.ShowPicture(back, area, whole, shown);
+    out.ShowPicture(back, area, whole, changed, shown);
     if (hint) {
         const SDL_Rect box{hint->x, hint->y, hint->w, hint->h};
         out.Fill(box, HintBorder);

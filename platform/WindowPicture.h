@@ -1,6 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <vector>
+
+#include "platform/BackSurface.h"
 
 #include "platform/Sdl.h"
 
@@ -22,8 +25,8 @@ HintPicture PlaceHint(const HoverHint& hint, SDL_Surface* text, int outputWidth,
 // The window's picture: the back surface as the fit says (at the top left, or magnified and
 // centred), the window's face or black where it does not reach (only when whole, or when the
 // output kept nothing), and the hint over both.
-void PaintWindow(WindowOutput& out, SDL_Surface* back, const HintPicture* hint, bool whole,
-                 const std::function<PictureFit(int, int)>& fit);
+void PaintWindow(WindowOutput& out, SDL_Surface* back, const std::vector<PixelArea>* changed,
+                 const HintPicture* hint, bool whole, const std::function<PictureFit(int, int)>& fit);
 
 // What the window shows while it has no surface: the control's own colour on the window's face.
 void PaintControlColour(WindowOutput& out);
