@@ -80,3 +80,16 @@ int SDL_UpdateWindowSurfaceRects(SDL_Window* window, const void* rects, int coun
     Logged();
     return rc;
 }
+
+// XScreenSaver's hacks draw with Xlib and end each frame with one XSync: with FRAME_LOG_XSYNC
+// set, that counts as the frame.
+typedef struct _XDisplay XDisplay;
+int XSync(XDisplay* display, int discard) {
+    static int (*real)(XDisplay*, int);
+    static int counts = -1;
+    if (!real) *(void**)&real = dlsym(RTLD_NEXT, "XSync");
+    if (counts < 0) counts = getenv("FRAME_LOG_XSYNC") != NULL;
+    const int rc = real(display, discard);
+    if (counts) Logged();
+    return rc;
+}

@@ -367,17 +367,22 @@ def test_sigpipe_ignored(ctx):
     check(p.stop() == 0, "SIGTERM did not end the program cleanly")
 
 
-def read_status(ctx, p, candidates, name):
-    """Which of the candidate (rm, time, timer) triples the status line shows now."""
-    if p.proc.poll() is not None:
-        raise Failure("the program ended with status %d: %s" % (p.proc.returncode, p.proc.stderr.read().decode()))
+def read_status(ctx, p, candidates, name, timeout=10):
+    """Which of the candidate (rm, time, timer) triples the status line shows now. A point of
+    the swarm passing over the digits can spoil one look, so it looks until the line is clear."""
     pictures = ctx.expected_texts(candidates)
-    shot = p.shot(os.path.join(ctx.args.out, name + ".png"))
-    seen = without_lone_pixels(shot.mask(*STATUS_BOX, bright))
-    # Digits such as 3 and 5 differ in few pixels: take the closest picture, not the first near one.
-    scored = sorted((len(seen ^ status_mask(picture)), c) for c, picture in zip(candidates, pictures))
-    check(scored[0][0] <= 4, "the status line reads none of %d candidates" % len(candidates))
-    return scored[0][1]
+    deadline = time.time() + timeout
+    while True:
+        if p.proc.poll() is not None:
+            raise Failure("the program ended with status %d: %s" % (p.proc.returncode, p.proc.stderr.read().decode()))
+        shot = p.shot(os.path.join(ctx.args.out, name + ".png"))
+        seen = without_lone_pixels(shot.mask(*STATUS_BOX, bright))
+        # Digits such as 3 and 5 differ in few pixels: take the closest picture, not the first near one.
+        scored = sorted((len(seen ^ status_mask(picture)), c) for c, picture in zip(candidates, pictures))
+        if scored[0][0] <= 4:
+            return scored[0][1]
+        check(time.time() < deadline, "the status line reads none of %d candidates" % len(candidates))
+        time.sleep(0.05)
 
 
 def launch_read_only(ctx, settings, env=None):
