@@ -43,11 +43,13 @@ void TrigFloor(benchmark::State& st) {
 }
 BENCHMARK(TrigFloor)->Unit(benchmark::kMicrosecond);
 
-// The other cost every frame must pay: blue over all 401 × 411 pixels.
+// What a whole fill costs, blue over all 401 × 411 pixels: a colour other than the surface's
+// own each time, so it can never restore only what was drawn.
 void FillFloor(benchmark::State& st) {
     veltany::platform::BackSurface surface(Fonts());
+    uint32_t value = 255;
     for (auto _ : st) {
-        surface.Fill(255);
+        surface.Fill(value ^= 1);
         benchmark::DoNotOptimize(surface.Pixels());
     }
 }

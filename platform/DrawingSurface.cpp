@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include "platform/HostWindowOutput.h"
 #include "platform/MessageBox.h"
 #include "platform/Window.h"
 #include "platform/WindowOutput.h"
@@ -33,7 +34,8 @@ DrawingSurface::~DrawingSurface() {
 bool DrawingSurface::Initialize() {
     if (initialized_) return true;
     std::string error;
-    output_ = MakeWindowOutput(owner_.Native(), error);
+    if (owner_.DrawsIntoAHostWindow()) output_ = MakeHostWindowOutput(owner_.Native());
+    if (!output_) output_ = MakeWindowOutput(owner_.Native(), error);
     if (!output_) {
         Fail(error);
         return false;

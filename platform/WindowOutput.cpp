@@ -4,6 +4,7 @@
 
 #include "platform/BackSurface.h"
 #include "platform/GpuProbe.h"
+#include "platform/HostWindowOutput.h"
 #include "platform/Magnifier.h"
 #include "platform/Shrinker.h"
 
@@ -127,7 +128,12 @@ std::unique_ptr<WindowOutput> MakeWindowOutput(SDL_Window* window, std::string& 
     }
     // SDL's framebuffer straight to the X server, not through a software OpenGL.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (!SDL_GetWindowSurface(window)) {
+    // A visual that SDL's surface does not fit (colour cells, 30-bit colour) still takes X's fills.
+    if (!OnPlainTrueColour(window)) {
+        if (auto fills = MakeHostWindowOutput(window)) return fills;
+    }
+    const SDL_Surface* screen = SDL_GetWindowSurface(window);
+    if (!screen || screen->format->BytesPerPixel != 4) {
         error = "Primary Surface cannot be made";
         return nullptr;
     }

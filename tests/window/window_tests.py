@@ -357,6 +357,32 @@ def test_long_path_box(ctx):
     check(open(os.path.join(folder, "option.ini")).read() == "[FORM1]\nmode=1\n", "the file changed")
 
 
+def test_other_visuals(ctx):
+    """An 8-bit screen of colour cells and a 30-bit one: the hack draws the swarm on both, and
+    the window on the 30-bit one, in the colours asked for."""
+    def bluish(c):
+        return c[2] > 200 and c[0] < 60 and c[1] < 60
+    for screen, window in (("1024x768x8", False), ("1024x768x30", True)):
+        ctx.use_display(screen)
+        hack = ctx.launch(args=["--root"], window=False)
+
+        def swarm_on_the_screen():
+            shot = root_shot(ctx, os.path.join(ctx.args.out, "root-%s.png" % screen))
+            blue = sum(1 for y in range(178, 589, 2) for x in range(311, 712, 2) if bluish(shot.at(x, y)))
+            white = sum(1 for y in range(230, 589) for x in range(311, 712) if min(shot.at(x, y)) > 200)
+            return blue > 0.9 * 201 * 206 and white >= 30
+        wait_until(swarm_on_the_screen, 10, "no swarm from --root on %s" % screen)
+        check(hack.stop() == 0, "SIGTERM did not end the hack cleanly on %s" % screen)
+        if window:
+            p = ctx.launch()
+            def surface_in_the_window():
+                shot = p.shot()
+                return sum(1 for y in range(0, 411, 3) for x in range(0, 401, 3) if bluish(shot.at(x, y))) > 0.9 * 134 * 137
+            wait_until(surface_in_the_window, 10, "the window shows no surface on %s" % screen)
+            p.shot(os.path.join(ctx.args.out, "window-%s.png" % screen))
+            check(p.stop() == 0, "SIGTERM did not end the window cleanly on %s" % screen)
+
+
 def test_sigpipe_ignored(ctx):
     """A broken pipe is no reason to end: the window runs on and still takes keys."""
     p = ctx.launch()
