@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
         application.OnTerminate = [&form] { form.FormTerminate(); };
         // A screen locker's reset: the swarm starts afresh, as a new start would.
         if (!form.WritesSettings()) application.OnReset = [&form] { form.FormCreate(); };
-        veltany::platform::OnDisplayConnectionLost([&form] { form.FormTerminate(); });
+        veltany::platform::OnDisplayConnectionLost(form.Form1.Native(), [&form] { form.FormTerminate(); });
         return application.Run(form.Form1);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "Veltany cannot start: %s\n", e.what());

@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "platform/Sdl.h"
+#include "platform/Signals.h"
 
 namespace veltany::platform {
 
@@ -34,10 +35,11 @@ extern "C" int OnXError(::Display*, XErrorEvent* e) {
 }
 
 extern "C" int OnIoError(::Display*) {
-    std::fprintf(stderr, "Veltany: the connection to the display was lost.\n");
+    const bool ending = TerminationRequested();  // we shut it ourselves: a stuck server
+    if (!ending) std::fprintf(stderr, "Veltany: the connection to the display was lost.\n");
     if (lostHandler) lostHandler();
     std::fflush(nullptr);
-    std::_Exit(1);
+    std::_Exit(ending ? 0 : 1);
 }
 
 }  // namespace
@@ -49,12 +51,17 @@ void RequireVisibleDisplay() {
     if (invisible && !(asked && *asked)) throw std::runtime_error("no display");
 }
 
-void OnDisplayConnectionLost(std::function<void()> handler) {
+void OnDisplayConnectionLost(SDL_Window* window, std::function<void()> handler) {
     lostHandler = std::move(handler);
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver && std::strcmp(driver, "x11") == 0) {
         XSetIOErrorHandler(OnIoError);
         XSetErrorHandler(OnXError);
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (window && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+            GuardEndingAgainstAStuckServer(ConnectionNumber(info.info.x11.display));
+        }
     }
 }
 

@@ -14,7 +14,7 @@ void RequireVisibleDisplay();
 
 // Where the window system's connection breaks (logout, server gone), this runs before the
 // program exits with status 1; it must not come back to the window system.
-void OnDisplayConnectionLost(std::function<void()> handler);
+void OnDisplayConnectionLost(SDL_Window* window, std::function<void()> handler);
 
 // What SDL leaves undone on X11: the window manager places the window (SDL marks its position
 // as the user's), and old tools read the caption from WM_NAME in a form they understand.

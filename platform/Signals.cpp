@@ -1,5 +1,6 @@
 #include "platform/Signals.h"
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -10,9 +11,7 @@ namespace veltany::platform {
 namespace {
 volatile std::sig_atomic_t ending = 0;
 volatile std::sig_atomic_t reset = 0;
-
-extern "C" void OnEnd(int) { ending = 1; }
-extern "C" void OnReset(int) { reset = 1; }
+volatile std::sig_atomic_t connection = -1;
 
 void Catch(int sig, void (*handler)(int)) {
     struct sigaction action {};
@@ -20,6 +19,20 @@ void Catch(int sig, void (*handler)(int)) {
     sigemptyset(&action.sa_mask);
     sigaction(sig, &action, nullptr);  // no SA_RESTART: the loop's poll returns at once
 }
+
+extern "C" void OnStuck(int) {
+    if (connection >= 0) ::shutdown(connection, SHUT_RDWR);
+}
+
+// Only what is safe in a handler: flags, sigaction, alarm.
+extern "C" void OnEnd(int) {
+    if (!ending && connection >= 0) {
+        Catch(SIGALRM, OnStuck);
+        ::alarm(1);
+    }
+    ending = 1;
+}
+extern "C" void OnReset(int) { reset = 1; }
 }  // namespace
 
 void WatchTerminationSignals() {
@@ -29,6 +42,8 @@ void WatchTerminationSignals() {
 }
 
 bool TerminationRequested() { return ending != 0; }
+
+void GuardEndingAgainstAStuckServer(int fd) { connection = fd; }
 
 void ExitWithinSeconds(unsigned seconds) {
     Catch(SIGALRM, [](int) { ::_exit(0); });

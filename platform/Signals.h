@@ -9,6 +9,11 @@ void WatchTerminationSignals();
 bool TerminationRequested();
 // Whether a USR1 came since the last call.
 bool TakeResetRequest();
+// The window system's connection: if a signal's ending has not gone through a second later (the
+// loop stuck in a request to a server that does not answer), the connection is shut, so that
+// the stuck request fails and the lost-connection path saves and ends.
+void GuardEndingAgainstAStuckServer(int connection);
+
 // Once the settings are saved, an ending must not wait on a window system that does not answer:
 // the process exits with status 0 if it is still tearing down after that many seconds.
 void ExitWithinSeconds(unsigned seconds);

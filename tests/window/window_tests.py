@@ -319,7 +319,13 @@ def test_sigterm_with_the_server_stopped(ctx):
     p.key("Up")
     wait_status(ctx, p, 1, 0, 0, "stopped-before")
     ctx.display.proc.send_signal(signal.SIGSTOP)
+
+    def waiting_on_the_server():
+        """Inside Xlib, waiting for a reply that cannot come: poll(2) without a timeout."""
+        call = open("/proc/%d/syscall" % p.proc.pid).read().split()
+        return call[0] == "7" and call[3] in ("0xffffffff", "0xffffffffffffffff")
     try:
+        wait_until(waiting_on_the_server, 10, "the program never waited on the stopped server")
         p.proc.send_signal(signal.SIGTERM)
         rc = p.proc.wait(timeout=10)
     except subprocess.TimeoutExpired:
