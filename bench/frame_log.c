@@ -93,3 +93,15 @@ int XSync(XDisplay* display, int discard) {
     if (counts) Logged();
     return rc;
 }
+
+// Veltany draws another program's window with Xlib fills and ends each frame with one XFlush:
+// with FRAME_LOG_XFLUSH set, that counts as the frame.
+int XFlush(XDisplay* display) {
+    static int (*real)(XDisplay*);
+    static int counts = -1;
+    if (!real) *(void**)&real = dlsym(RTLD_NEXT, "XFlush");
+    if (counts < 0) counts = getenv("FRAME_LOG_XFLUSH") != NULL;
+    const int rc = real(display);
+    if (counts) Logged();
+    return rc;
+}

@@ -19,6 +19,7 @@ veltany::platform::FontSet& Fonts() {
 
 void FrameStep(benchmark::State& st) {
     veltany::platform::BackSurface surface(Fonts());
+    surface.DrawsText = st.range(1) != 0;
     veltany::AnimationState s;
     veltany::SetRandSeed(12345);
     veltany::SeedSwarm(s);
@@ -29,7 +30,8 @@ void FrameStep(benchmark::State& st) {
         benchmark::DoNotOptimize(s.x1[1]);
     }
 }
-BENCHMARK(FrameStep)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+// Each mode with its two text lines, and without them (what the text costs).
+BENCHMARK(FrameStep)->ArgsProduct({{0, 1, 2, 3, 4}, {1, 0}})->Unit(benchmark::kMicrosecond);
 
 void TrigFloor(benchmark::State& st) {
     long double angles[200];
