@@ -28,6 +28,14 @@ std::string WholeNumber(const char* text, long low, long high, int& out, const c
     return {};
 }
 
+// A value that stands for this run only: set where it is given and right.
+std::string Given(const char* text, long low, long high, std::optional<int>& out, const char* what) {
+    int n = 0;
+    std::string error = WholeNumber(text, low, high, n, what);
+    if (error.empty()) out = n;
+    return error;
+}
+
 const Option Table[] = {
     {"fullscreen", nullptr, "the whole screen, magnified; Escape goes back to the window",
      [](Options& o, const char*) { o.fullscreen = true; return std::string(); }},
@@ -43,18 +51,10 @@ const Option Table[] = {
      }},
     {"period", "S", "automatic mode change every S seconds for this run (0: off)",
      [](Options& o, const char* v) {
-         int s = 0;
-         std::string e = WholeNumber(v, 0, 2147483647, s, "--period takes a whole number of seconds, 0 or more");
-         if (e.empty()) o.period = s;
-         return e;
+         return Given(v, 0, 2147483647, o.period, "--period takes a whole number of seconds, 0 or more");
      }},
     {"mode", "N", "start in mode N (0 to 4) instead of the saved one",
-     [](Options& o, const char* v) {
-         int m = 0;
-         std::string e = WholeNumber(v, 0, 4, m, "--mode takes a whole number from 0 to 4");
-         if (e.empty()) o.mode = m;
-         return e;
-     }},
+     [](Options& o, const char* v) { return Given(v, 0, 4, o.mode, "--mode takes a whole number from 0 to 4"); }},
     {"no-text", nullptr, "draw the swarm without its two text lines",
      [](Options& o, const char*) { o.text = false; return std::string(); }},
     {"help", nullptr, "show this help and exit",

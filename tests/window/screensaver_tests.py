@@ -6,7 +6,6 @@ list, and xsecurelock. Real programs under Xvfb, checked pixel by pixel.
 usage: screensaver_tests.py TEST --app PATH --trace PATH --closer PATH --host PATH --inject PATH
                             --out DIR --xml PATH --add PATH
 """
-import argparse
 import os
 import re
 import shutil
@@ -19,7 +18,7 @@ import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import AS_UNPRIVILEGED, BLUE, WHITE, Failure, bright, check, give, wait_until  # noqa: E402
-from window_tests import (STATUS_BOX, TITLE_BOX, Context, blue_square, root_shot, status_mask,  # noqa: E402
+from window_tests import (STATUS_BOX, TITLE_BOX, blue_square, root_shot, run, status_mask,  # noqa: E402
                           without_lone_pixels)
 
 AS_NOBODY = AS_UNPRIVILEGED
@@ -297,23 +296,5 @@ def test_xsecurelock(ctx):
             lock.wait()
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("test")
-    for name in ("app", "trace", "closer", "host", "inject", "out", "xml", "add"):
-        parser.add_argument("--" + name, required=True)
-    args = parser.parse_args()
-    ctx = Context(args)
-    try:
-        globals()["test_" + args.test](ctx)
-        print("1 passed, 0 failed")
-    except Failure as e:
-        print("screensaver test %s: %s (screenshots in %s)" % (args.test, e, args.out))
-        print("0 passed, 1 failed")
-        sys.exit(1)
-    finally:
-        ctx.close()
-
-
 if __name__ == "__main__":
-    main()
+    run(globals(), "screensaver", "xml", "add")

@@ -891,22 +891,19 @@ def test_save_failure_message(ctx):
     check(err == "Veltany: Unable to write to %s//option.ini.\n" % folder, "stderr was %r" % err)
 
 
-def main():
+def run(tests, kind, *extra):
+    """One test of a module, by name, in a Context of its own; the closing line ctest reads."""
     parser = argparse.ArgumentParser()
     parser.add_argument("test")
-    parser.add_argument("--app", required=True)
-    parser.add_argument("--trace", required=True)
-    parser.add_argument("--closer", required=True)
-    parser.add_argument("--host", required=True)
-    parser.add_argument("--inject", required=True)
-    parser.add_argument("--out", required=True)
+    for name in ("app", "trace", "closer", "host", "inject", "out") + extra:
+        parser.add_argument("--" + name, required=True)
     args = parser.parse_args()
     ctx = Context(args)
     try:
-        globals()["test_" + args.test](ctx)
+        tests["test_" + args.test](ctx)
         print("1 passed, 0 failed")
     except Failure as e:
-        print("window test %s: %s (screenshots in %s)" % (args.test, e, args.out))
+        print("%s test %s: %s (screenshots in %s)" % (kind, args.test, e, args.out))
         print("0 passed, 1 failed")
         sys.exit(1)
     finally:
@@ -914,4 +911,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    run(globals(), "window")
