@@ -61,9 +61,11 @@ bool TForm1::FormClose() {
     }
 }
 
-// A logout or kill must not hang on a dialog: report and go.
+// A logout or kill must not hang on a dialog: report and go. Once only: a server that stopped
+// answering may bring the ending here a second time, through the lost connection.
 void TForm1::FormTerminate() {
-    if (!writesSettings_) return;
+    if (!writesSettings_ || terminated_) return;
+    terminated_ = true;
     try {
         WriteParams();
     } catch (const settings::IniWriteError& e) {

@@ -42,6 +42,7 @@ public:
 private:
     AnimationState state_;
     bool writesSettings_;
+    bool terminated_ = false;
     settings::ParamOverrides overrides_;
     settings::SettingsLocation settings_;  // decided once, at start-up
 };
