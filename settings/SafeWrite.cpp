@@ -134,7 +134,9 @@ bool Reserve(int fd, std::size_t oldSize, std::size_t newSize) {
     if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(newSize)) == 0) return true;
     if (errno != EOPNOTSUPP) return false;
     if (::posix_fallocate(fd, 0, static_cast<off_t>(newSize)) == 0) return true;
-    return ::ftruncate(fd, static_cast<off_t>(oldSize)), false;
+    // posix_fallocate may have grown the file before it failed: give it its old size back.
+    [[maybe_unused]] const int undone = ::ftruncate(fd, static_cast<off_t>(oldSize));
+    return false;
 }
 
 // The same file rewritten, for where a replacement would lose its links or owner or the folder
@@ -144,7 +146,7 @@ bool RewriteInPlace(const SaveTarget& t, const std::string& bytes) {
     if (!Reserve(fd, t.bytes.size(), bytes.size())) return false;
     if (!WriteAllAt(fd, bytes, 0)) {
         WriteAllAt(fd, t.bytes, 0);
-        ::ftruncate(fd, static_cast<off_t>(t.bytes.size()));
+        [[maybe_unused]] const int undone = ::ftruncate(fd, static_cast<off_t>(t.bytes.size()));
         ::fsync(fd);
         return false;
     }
