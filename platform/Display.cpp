@@ -7,6 +7,7 @@
 #include <X11/Xutil.h>
 #include <poll.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,11 +45,32 @@ extern "C" int OnIoError(::Display*) {
 
 }  // namespace
 
-void RequireVisibleDisplay() {
+namespace {
+bool Invisible() {
     const char* driver = SDL_GetCurrentVideoDriver();
-    const bool invisible = !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+    return !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+}
+}  // namespace
+
+void RequireVisibleDisplay() {
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-    if (invisible && !(asked && *asked)) throw std::runtime_error("no display");
+    if (!Invisible() || (asked && *asked)) return;
+    // A busy X server can refuse a connection for a moment, and SDL then settles for a driver
+    // that shows nothing: where a display is named, it is asked again for a little while.
+    const char* name = std::getenv("DISPLAY");
+    for (int attempt = 0; name && *name && attempt < 20 && Invisible(); ++attempt) {
+        SDL_Delay(100);
+        SDL_VideoQuit();
+        SDL_VideoInit("x11");
+    }
+    if (!Invisible()) return;
+    errno = 0;
+    ::Display* probe = name && *name ? XOpenDisplay(name) : nullptr;
+    const int why = errno;
+    if (probe) XCloseDisplay(probe);
+    std::string detail;
+    if (name && *name) detail = std::string(" (DISPLAY=") + name + (why && !probe ? ": " + std::string(std::strerror(why)) : "") + ")";
+    throw std::runtime_error("no display" + detail);
 }
 
 void OnDisplayConnectionLost(SDL_Window* window, std::function<void()> handler) {

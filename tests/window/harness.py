@@ -118,7 +118,7 @@ class Program:
             if ids:
                 return ids[0]
             if self.proc.poll() is not None:
-                raise Failure("the program exited: %s" % self.proc.stderr.read().decode())
+                raise Failure("the program exited with status %d: %s" % (self.proc.returncode, self.proc.stderr.read().decode()))
             time.sleep(0.05)
         raise Failure("no window named %r; the display holds:\n%s" % (pattern, self.display.run("xwininfo", "-root", "-tree")))
 

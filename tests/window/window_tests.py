@@ -738,7 +738,9 @@ def test_no_display(ctx):
             env["DISPLAY"] = display
         out = subprocess.run([binary], env=env, capture_output=True, text=True, timeout=20)
         check(out.returncode == 1, "exit status %d with DISPLAY=%s" % (out.returncode, display))
-        check(out.stderr == "Veltany cannot start: no display\n", "stderr was %r" % out.stderr)
+        said = out.stderr.splitlines()[-1] if out.stderr else ""
+        check(said == "Veltany cannot start: no display" + (" (DISPLAY=%s: Connection refused)" % display if display else ""),
+              "stderr was %r" % out.stderr)
     check(not os.path.exists(os.path.join(folder, "option.ini")), "a settings file was written")
 
 
