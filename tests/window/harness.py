@@ -122,6 +122,13 @@ class Program:
             time.sleep(0.05)
         raise Failure("no window named %r; the display holds:\n%s" % (pattern, self.display.run("xwininfo", "-root", "-tree")))
 
+    def errors(self):
+        """What the program itself wrote on standard error. libwayland says so when SDL tries it
+        first and finds no Wayland session (under load, when X is slow to answer); that is not ours."""
+        text = self.proc.stderr.read().decode(errors="replace")
+        return "".join(line for line in text.splitlines(keepends=True)
+                       if not line.startswith("error: XDG_RUNTIME_DIR is invalid or not set"))
+
     def settings(self):
         path = os.path.join(self.folder, "option.ini")
         return open(path, newline="").read() if os.path.exists(path) else None

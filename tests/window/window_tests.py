@@ -304,7 +304,7 @@ def test_windows_that_cannot_be_drawn_into(ctx):
                                  "window %s takes input only and cannot be drawn into" % input_only)):
             p = ctx.launch(args=args, env=env, window=False)
             rc = p.proc.wait(timeout=10)
-            err = p.proc.stderr.read().decode()
+            err = p.errors()
             check(rc == 1 and err == "Veltany cannot start: %s\n" % said, "%s gave %d and %r" % (args, rc, err))
     finally:
         host.stdin.close()
@@ -476,7 +476,7 @@ def test_save_failure(ctx):
     check(rc == 0, "the second button did not close the program cleanly: status %d, %s"
           % (rc, p.proc.stderr.read().decode()))
     check(p.settings() == "[FORM1]\ntime_sec=30\n", "the file was written after all")
-    err = p.proc.stderr.read().decode()
+    err = p.errors()
     check(err == "", "unexpected output: %s" % err)
 
 
@@ -488,7 +488,7 @@ def test_signal_under_box(ctx):
     open_error_box(ctx, p, "box-signal")
     p.proc.send_signal(signal.SIGTERM)
     check(p.proc.wait(timeout=5) == 0, "SIGTERM under the box did not end the program cleanly")
-    err = p.proc.stderr.read().decode()
+    err = p.errors()
     check(err == "Veltany: Unable to write to %s//option.ini.\n" % folder, "stderr was %r" % err)
 
 
@@ -501,7 +501,7 @@ def test_display_lost(ctx):
     ctx.display.proc.kill()
     ctx.display.proc.wait()
     rc = p.proc.wait(timeout=10)
-    err = p.proc.stderr.read().decode()
+    err = p.errors()
     check(rc == 1, "exit status %d after the display went away" % rc)
     check("connection to the display was lost" in err, "stderr was %r" % err)
     check(p.settings() == "[FORM1]\ntime_sec=0\nmode=2\n", "saved %r" % p.settings())
@@ -646,7 +646,7 @@ def test_window_id(ctx):
         host.stdin.write("destroy\n")
         host.stdin.flush()
         rc = p.proc.wait(timeout=3)
-        err = p.proc.stderr.read().decode()
+        err = p.errors()
         check(rc == 0 and err == "", "the end of the host's window ended it with %d and %r" % (rc, err))
         check(p.settings() == "[FORM1]\ntime_sec=0\nmode=4\n", "the settings were written: %r" % p.settings())
     finally:
@@ -877,7 +877,7 @@ def test_no_font_for_the_box(ctx):
     check(shot.count(WHITE, *TITLE_BOX) + shot.count(WHITE, *STATUS_BOX) < 10, "text drawn without a font")
     subprocess.run([ctx.args.closer, p.window], env=ctx.display.env, check=True)
     rc = p.proc.wait(timeout=10)
-    err = p.proc.stderr.read().decode()
+    err = p.errors()
     check(rc == 0, "closing ended with %d" % rc)
     check(err.endswith("Veltany: Unable to write to %s//option.ini.\n" % p.folder), "stderr was %r" % err)
 
@@ -889,7 +889,7 @@ def test_save_failure_message(ctx):
     wait_status(ctx, p, 0, 0, 0, "ro-message-start")
     p.proc.send_signal(signal.SIGTERM)
     check(p.proc.wait(timeout=10) == 0, "a failed save on SIGTERM did not still exit cleanly")
-    err = p.proc.stderr.read().decode()
+    err = p.errors()
     check(err == "Veltany: Unable to write to %s//option.ini.\n" % folder, "stderr was %r" % err)
 
 
