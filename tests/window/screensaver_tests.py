@@ -205,11 +205,13 @@ def test_xscreensaver_list(ctx):
     check(add().returncode == 0 and open(rc_path).read() == before, "the second run changed the file")
 
     log = open(os.path.join(ctx.args.out, "xscreensaver.log"), "w")
-    saver = subprocess.Popen(AS_NOBODY + ["xscreensaver", "-no-splash"], env=env, stdout=log, stderr=log)
+    saver = subprocess.Popen(AS_NOBODY + ["xscreensaver", "-no-splash", "-verbose"], env=env, stdout=log, stderr=log)
     try:
         command = lambda *a: subprocess.run(AS_NOBODY + ["xscreensaver-command"] + list(a), env=env,
                                             capture_output=True, timeout=20)
-        wait_until(lambda: command("-version").returncode == 0, 10, "XScreenSaver did not start")
+        # Seen once under a busy loop on every core: no answer within 10 s, and not a word in its
+        # log; its own -verbose log now goes with the screenshots.
+        wait_until(lambda: command("-version").returncode == 0, 30, "XScreenSaver did not start (its log is beside the screenshots)")
         check(command("-select", str(len(listed))).returncode == 0, "xscreensaver-command -select failed")
         _, _, status = shown_status(ctx, os.path.join(ctx.args.out, "selected.png"), [(m, 0, 0) for m in range(5)])
         check(status == (2, 0, 0), "hack %d is not Veltany with the user's mode: %s" % (len(listed), status))
