@@ -4,7 +4,7 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <iterator>
+#include <algorithm>
 #include <vector>
 
 namespace veltany {
