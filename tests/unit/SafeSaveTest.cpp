@@ -122,14 +122,14 @@ TEST(SafeSave, FailingOrGuardedSavesKeepTheFileWholeAndReportExactly) {
         {"a read-only file in a writable folder",
          [](Scratch&, const std::string& path) {
              Put(path, Old);
-             chown(path.c_str(), Nobody, Nobody);
+             ASSERT_EQ(0, chown(path.c_str(), Nobody, Nobody));
              chmod(path.c_str(), 0444);
          },
          true, false},
         {"another user's file saved as root",
          [](Scratch&, const std::string& path) {
              Put(path, Old);
-             chown(path.c_str(), Nobody, Nobody);
+             ASSERT_EQ(0, chown(path.c_str(), Nobody, Nobody));
              chmod(path.c_str(), 0640);
          },
          false, true},
@@ -151,8 +151,8 @@ TEST(SafeSave, FailingOrGuardedSavesKeepTheFileWholeAndReportExactly) {
              fs::create_directory(d.File("private"));
              chmod(d.File("private").c_str(), 0700);
              Put(mine, Old);
-             symlink(mine.c_str(), path.c_str());
-             lchown(path.c_str(), Nobody, Nobody);
+             ASSERT_EQ(0, symlink(mine.c_str(), path.c_str()));
+             ASSERT_EQ(0, lchown(path.c_str(), Nobody, Nobody));
          },
          false, false},
         {"a huge sparse file",
