@@ -4,8 +4,8 @@
 #include "animation/Seed.h"
 #include "control/AutoChange.h"
 #include "control/Commands.h"
-#include "platform/MessageBox.h"
-#include "platform/ProgramFolder.h"
+#include "platform/errorbox/ErrorReports.h"
+#include "platform/os/ProgramFolder.h"
 #include "settings/IniFile.h"
 #include "settings/Params.h"
 
@@ -26,8 +26,13 @@ int VirtualKey(platform::Key key) {
 }
 }  // namespace
 
-TForm1::TForm1(platform::WindowShape shape, settings::ParamOverrides overrides)
-    : Form1(Caption, 401, 411, shape), DXDraw1(Form1), writesSettings_(shape.host == 0), overrides_(overrides) {
+TForm1::TForm1(platform::ModalLoop& loop, platform::WindowShape shape, settings::ParamOverrides overrides)
+    : Form1(Caption, 401, 411, shape),
+      Reports(Form1, loop),
+      DXDraw1(Form1, Reports),
+      writesSettings_(shape.host == 0),
+      overrides_(overrides),
+      settings_(settings::LocateSettings(platform::ProgramDirectory())) {
     Form1.Hint.Text = HintText;
     Form1.OnClose = [this] { return FormClose(); };
     Form1.OnKeyDown = [this](platform::Key key, platform::KeyModifiers held) { FormKeyDown(VirtualKey(key), held); };
@@ -44,7 +49,6 @@ TForm1::TForm1(platform::WindowShape shape, settings::ParamOverrides overrides)
 
 void TForm1::FormCreate() {
     SeedSwarm(state_);
-    settings_ = settings::LocateSettings(platform::ProgramDirectory());
     ReadParams();
     settings::OverrideParams(state_, overrides_);
     StartCountdown(state_);
@@ -57,7 +61,7 @@ bool TForm1::FormClose() {
         WriteParams();
         return true;
     } catch (const settings::IniWriteError& e) {
-        return platform::ShowErrorWithEscape(e.what(), "OK", "Close without saving");
+        return Reports.ShowWithEscape(e.what(), "OK", "Close without saving");
     }
 }
 

@@ -3,10 +3,11 @@
 #include <string>
 
 #include "animation/AnimationState.h"
-#include "platform/Clocks.h"
-#include "platform/DrawingSurface.h"
-#include "platform/Keyboard.h"
-#include "platform/Window.h"
+#include "platform/clocks/Clocks.h"
+#include "platform/errorbox/ErrorReports.h"
+#include "platform/input/Keyboard.h"
+#include "platform/output/DrawingSurface.h"
+#include "platform/window/Window.h"
 #include "settings/Params.h"
 
 namespace veltany {
@@ -15,10 +16,12 @@ namespace veltany {
 class TForm1 {
 public:
     // Drawn into another program's window, the form reads the settings and never writes them.
-    explicit TForm1(platform::WindowShape shape = {}, settings::ParamOverrides overrides = {});
+    // Its error boxes run in the loop given.
+    explicit TForm1(platform::ModalLoop& loop, platform::WindowShape shape = {}, settings::ParamOverrides overrides = {});
 
     // The clocks come before the surface, which switches DXTimer1 off as it is destroyed.
     platform::Window Form1;
+    platform::ErrorReports Reports;
     platform::FrameClock DXTimer1;
     platform::WindowTimer Timer1;
     platform::DrawingSurface DXDraw1;
@@ -44,7 +47,7 @@ private:
     bool writesSettings_;
     bool terminated_ = false;
     settings::ParamOverrides overrides_;
-    settings::SettingsLocation settings_;  // decided once, at start-up
+    const settings::SettingsLocation settings_;  // decided once, at start-up
 };
 
 }  // namespace veltany

@@ -6,9 +6,9 @@
 #include "animation/Random.h"
 #include "app/CommandLine.h"
 #include "app/TForm1.h"
-#include "platform/Application.h"
-#include "platform/Display.h"
-#include "platform/StartupSeed.h"
+#include "platform/loop/Application.h"
+#include "platform/os/StartupSeed.h"
+#include "platform/x11/Display.h"
 
 namespace {
 
@@ -42,16 +42,14 @@ int main(int argc, char** argv) {
     veltany::SetRandSeed(veltany::platform::StartupSeed());
     try {
         veltany::platform::Application application;
-        veltany::platform::RequireVisibleDisplay();
-        veltany::TForm1 form(Shape(options), {options.period, options.mode});
+        veltany::TForm1 form(application, Shape(options), {options.period, options.mode});
         form.DXDraw1.DrawText(options.text);
         application.SetFrameClock(form.DXTimer1);
         application.AddTimer(form.Timer1);
         application.OnTerminate = [&form] { form.FormTerminate(); };
         // A screen locker's reset: the swarm starts afresh, as a new start would.
         if (!form.WritesSettings()) application.OnReset = [&form] { form.FormCreate(); };
-        veltany::platform::OnDisplayConnectionLost(form.Form1.Native(), [&form] { form.FormTerminate(); });
-        return application.Run(form.Form1);
+        return application.Run(form.Form1, form.Reports);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "Veltany cannot start: %s\n", e.what());
         return 1;

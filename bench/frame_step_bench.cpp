@@ -7,8 +7,8 @@
 #include "animation/FrameStep.h"
 #include "animation/Random.h"
 #include "animation/Seed.h"
-#include "platform/BackSurface.h"
-#include "platform/Fonts.h"
+#include "platform/drawing/BackSurface.h"
+#include "platform/drawing/Fonts.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "animation/Seed.h"
 #include "control/AutoChange.h"
 #include "control/Commands.h"
-#include "platform/BackSurface.h"
-#include "platform/Fonts.h"
+#include "platform/drawing/BackSurface.h"
+#include "platform/drawing/Fonts.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Clocks.h"
-#include "platform/HoverHint.h"
+#include "platform/clocks/Clocks.h"
+#include "platform/input/HoverHint.h"
 
 using veltany::platform::FrameClock;
 using veltany::platform::HoverHint;

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/WheelTurns.h"
+#include "platform/input/WheelTurns.h"
 
 TEST(WheelTurns, PartTurnsAddUpAcrossAChangeOfDirection) {
     struct Case {

@@ -1,0 +1,140 @@
+#include "platform/loop/Application.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <exception>
+#include <stdexcept>
+
+#include "platform/clocks/Clocks.h"
+#include "platform/errorbox/ErrorBox.h"
+#include "platform/loop/SdlHints.h"
+#include "platform/os/SessionBus.h"
+#include "platform/os/Signals.h"
+#include "platform/window/Window.h"
+#include "platform/x11/Display.h"
+
+namespace veltany::platform {
+
+namespace {
+
+// SDL's X11 backend reports a focus change only at a pump some 200 ms after it: wake for it.
+constexpr uint32_t MaxSleep = 250;
+
+uint64_t Microseconds() {
+    static const uint64_t frequency = SDL_GetPerformanceFrequency();
+    const uint64_t counter = SDL_GetPerformanceCounter();
+    return counter / frequency * 1000000 + counter % frequency * 1000000 / frequency;
+}
+
+}  // namespace
+
+Application::Application() {
+    SetSdlHints();
+    NeverLaunchASessionBus();
+    WatchTerminationSignals();
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) throw std::runtime_error(SDL_GetError());
+    SDL_StopTextInput();
+    try {
+        RequireVisibleDisplay();
+    } catch (...) {
+        SDL_Quit();
+        throw;
+    }
+}
+
+Application::~Application() { SDL_Quit(); }
+
+int Application::Run(Window& mainWindow, ErrorReports& reports) {
+    main_ = &mainWindow;
+    reports_ = &reports;
+    OnDisplayConnectionLost(mainWindow.Native(), [this] {
+        if (OnTerminate) OnTerminate();
+    });
+    for (WindowTimer* timer : timers_) timer->Start(SDL_GetTicks());
+    Guarded([&] { mainWindow.Show(); });
+    while (!ended_) Pass(nullptr);
+    return status_;
+}
+
+int Application::RunModal(ErrorBox& box) {
+    while (!ended_ && !box.Answered()) Pass(&box);
+    return box.Answered() ? box.Answer() : -1;
+}
+
+void Application::Pass(ErrorBox* modal) {
+    SDL_Event e;
+    while (!ended_ && SDL_PollEvent(&e)) Dispatch(e, modal);
+    if (!ended_ && TakeResetRequest()) {
+        if (OnReset) Guarded(OnReset);
+        else Terminate();
+    }
+    if (!ended_ && TerminationRequested()) Terminate();
+    if (ended_ || (modal && modal->Answered())) return;
+    Tick();
+    if (ended_) return;
+    if (!modal) DrawFrame();
+    Sleep(modal);
+}
+
+void Application::Dispatch(const SDL_Event& e, ErrorBox* modal) {
+    if (e.type == SDL_QUIT) return;  // signals come through our own handlers
+    Guarded([&] {
+        if (modal && modal->Owns(e)) modal->HandleEvent(e);
+        else if (modal) main_->HandleEventWhileModal(e);
+        else main_->HandleEvent(e);
+    });
+    if (!modal && main_->CloseRequested()) ended_ = true;
+}
+
+void Application::Tick() {
+    const uint32_t now = SDL_GetTicks();
+    for (WindowTimer* timer : timers_) Guarded([&] { timer->Idle(now); });
+    main_->Tick(now);
+    if (main_->CloseRequested()) ended_ = true;
+}
+
+void Application::DrawFrame() {
+    if (!frameClock_) return;
+    Guarded([&] { frameClock_->Idle(Microseconds(), main_->Active(), Microseconds); });
+}
+
+// The only place the loop waits: for an event, or until the next tick, frame or hint change.
+void Application::Sleep(ErrorBox* modal) {
+    const uint32_t now = SDL_GetTicks();
+    uint32_t wait = std::min(MaxSleep, main_->MsUntilChange(now));
+    for (const WindowTimer* timer : timers_) wait = std::min(wait, timer->MsUntilDue(now));
+    if (frameClock_ && !modal) {
+        const uint64_t us = frameClock_->UsUntilDue(Microseconds(), main_->Active());
+        if (us != UINT64_MAX) wait = static_cast<uint32_t>(std::min<uint64_t>(wait, (us + 999) / 1000));
+    }
+    if (wait > 0) WaitForEvents(main_->Native(), wait);
+}
+
+// A signal ends the program: the handler saves what it can, a failure goes to standard error.
+void Application::Terminate() {
+    ended_ = true;
+    status_ = 0;
+    if (OnTerminate) {
+        try {
+            OnTerminate();
+        } catch (const std::exception& e) {
+            ReportOnStandardError(e.what());
+        }
+    }
+    ExitWithinSeconds(1);
+}
+
+// Any exception in a handler is shown in the error box, and the loop carries on.
+template <typename F>
+void Application::Guarded(F&& handler) {
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        reports_->Show(e.what());
+    } catch (...) {
+        reports_->Show("An unknown error occurred");
+    }
+}
+
+}  // namespace veltany::platform

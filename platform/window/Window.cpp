@@ -1,0 +1,197 @@
+#include "platform/window/Window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/input/EventTarget.h"
+#include "platform/x11/Display.h"
+
+namespace veltany::platform {
+
+namespace {
+// A host's window is looked at this often: shown or not, resized, or gone.
+constexpr uint32_t HostLookInterval = 250;
+}  // namespace
+
+Window::Window(const std::string& caption, int clientWidth, int clientHeight, WindowShape shape)
+    : fonts_(MatchFontFile(WindowFace)), width_(clientWidth), height_(clientHeight), scale_(shape.scale),
+      fullscreen_(shape.fullscreen), host_(shape.host) {
+    if (host_) {
+        RequireDrawableWindow(host_);
+        window_.reset(SDL_CreateWindowFrom(reinterpret_cast<void*>(host_)));
+        if (!window_) throw std::runtime_error(SDL_GetError());
+        focused_ = false;
+        return;
+    }
+    const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
+    window_.reset(SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                   clientWidth * scale_, clientHeight * scale_, flags));
+    if (!window_) throw std::runtime_error(SDL_GetError());
+    FollowDesktopConventions(window_.get(), caption);
+}
+
+PictureFit Window::Fit(int outputWidth, int outputHeight) const {
+    if (!fullscreen_ && !host_) return {scale_, false};
+    return {std::min(outputWidth / width_, outputHeight / height_), true};
+}
+
+// Escape leaves full screen for the ordinary window; the key still goes on to the owner.
+void Window::LeaveFullscreen() {
+    fullscreen_ = false;
+    scale_ = 1;
+    SDL_SetWindowFullscreen(window_.get(), 0);
+    if (covering_) SDL_SetWindowBordered(window_.get(), SDL_TRUE);
+    covering_ = false;
+    SDL_SetWindowSize(window_.get(), width_, height_);
+    Paint();
+}
+
+// What draws is made just before the window maps: SDL may rebuild the window for it.
+void Window::Show() {
+    if (OnShow) OnShow();
+    if (host_) {
+        LookAtHost(SDL_GetTicks());
+    } else {
+        SDL_ShowWindow(window_.get());
+        if (fullscreen_ && WindowManagerRunning(window_.get())) {
+            SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+        } else if (fullscreen_) {
+            CoverTheScreen();
+        }
+    }
+    if (OnShown) OnShown();
+}
+
+// With nobody to keep the desktop's full-screen state, the window covers the screen itself.
+void Window::CoverTheScreen() {
+    SDL_Rect screen{};
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_.get())), &screen) != 0) return;
+    SDL_SetWindowBordered(window_.get(), SDL_FALSE);
+    SDL_SetWindowPosition(window_.get(), screen.x, screen.y);
+    SDL_SetWindowSize(window_.get(), screen.w, screen.h);
+    SDL_RaiseWindow(window_.get());
+    covering_ = true;
+}
+
+bool Window::Owns(const SDL_Event& e) const { return WindowIdOf(e) == SDL_GetWindowID(window_.get()); }
+
+void Window::HandleEvent(const SDL_Event& e) { Dispatch(e, false); }
+
+void Window::HandleEventWhileModal(const SDL_Event& e) { Dispatch(e, true); }
+
+void Window::Dispatch(const SDL_Event& e, bool modal) {
+    if (e.type == SDL_RENDER_DEVICE_RESET || e.type == SDL_RENDER_TARGETS_RESET) {
+        if (OnDeviceReset) OnDeviceReset();
+        return;
+    }
+    if (host_) {  // input is the host's business; only what concerns the picture counts
+        if (e.type == SDL_WINDOWEVENT && Owns(e) && e.window.event == SDL_WINDOWEVENT_EXPOSED) Paint();
+        return;
+    }
+    if (e.type == SDL_WINDOWEVENT) {
+        if (Owns(e)) HandleWindowEvent(e, modal);
+        return;
+    }
+    // A modifier let go over a modal box must not stay held here.
+    if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) keyboard_.Track(e);
+    if (modal) return;
+    switch (e.type) {
+        case SDL_KEYDOWN:
+            if (fullscreen_ && e.key.keysym.sym == SDLK_ESCAPE) LeaveFullscreen();
+            if (!IsDialogKey(e) && OnKeyDown) OnKeyDown(KeyOf(e), keyboard_.Held());
+            break;
+        case SDL_MOUSEWHEEL:
+            HandleWheel(e);
+            break;
+        case SDL_MOUSEMOTION:
+            Hint.PointerMoved(SDL_GetTicks(), e.motion.x, e.motion.y);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (Hint.Cancel()) Paint();
+            break;
+        default:
+            break;
+    }
+}
+
+void Window::HandleWindowEvent(const SDL_Event& e, bool modal) {
+    switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            if (!modal && (!OnClose || OnClose())) closing_ = true;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
+        case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED: minimised_ = false; break;
+        case SDL_WINDOWEVENT_ENTER: {
+            if (modal) break;
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            Hint.PointerEntered(SDL_GetTicks(), x, y);
+            break;
+        }
+        case SDL_WINDOWEVENT_LEAVE: {
+            const bool wasShown = Hint.Visible();
+            Hint.PointerLeft();
+            if (wasShown) Paint();
+            break;
+        }
+        case SDL_WINDOWEVENT_EXPOSED:
+            Paint();
+            break;
+        case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            if (OnMoveOrSizeEnded) OnMoveOrSizeEnded();
+            Paint();
+            break;
+        default:
+            break;
+    }
+}
+
+void Window::HandleWheel(const SDL_Event& e) {
+    float delta = e.wheel.preciseY;
+    if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) delta = -delta;
+    const KeyModifiers held = keyboard_.Held();
+    for (int n = wheel_.Add(delta); n != 0; n += n > 0 ? -1 : 1) {
+        if (n > 0 && OnMouseWheelUp) OnMouseWheelUp(held);
+        if (n < 0 && OnMouseWheelDown) OnMouseWheelDown(held);
+    }
+}
+
+void Window::Tick(uint32_t now) {
+    if (host_) {
+        if (static_cast<int32_t>(now - nextLook_) >= 0) LookAtHost(now);
+        return;
+    }
+    if (Hint.Idle(now)) Paint();
+}
+
+uint32_t Window::MsUntilChange(uint32_t now) const {
+    if (!host_) return Hint.MsUntilChange(now);
+    const int32_t left = static_cast<int32_t>(nextLook_ - now);
+    return left > 0 ? static_cast<uint32_t>(left) : 0;
+}
+
+// The host may unmap, resize or destroy its window at any time, and tells us nothing of it.
+void Window::LookAtHost(uint32_t now) {
+    nextLook_ = now + HostLookInterval;
+    const HostWindowState state = LookAtHostWindow(window_.get());
+    if (!state.exists) {
+        closing_ = true;
+        return;
+    }
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_.get(), &w, &h);
+    if (state.width != w || state.height != h) {
+        SDL_SetWindowSize(window_.get(), state.width, state.height);  // SDL then makes its surface anew
+        Paint();
+    }
+    if (state.viewable && !hostShown_) Paint();
+    hostShown_ = state.viewable;
+}
+
+}  // namespace veltany::platform
