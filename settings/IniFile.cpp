@@ -20,43 +20,6 @@ namespace {
 
 // The desktop's profile functions hand over at most this many characters of a value.
 constexpr std::size_t MaxValueLength = 2047;
-// Of a longer line only this much is kept: enough for any name and any value handed over.
-constexpr std::size_t MaxLineKept = 64 * 1024;
-constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
-
-// Cuts a stream of text into lines for the scanner, holding at most one line's start.
-class LineFeeder {
-public:
-    explicit LineFeeder(KeyScanner& scanner) : scanner_(scanner) {}
-    void Feed(std::string_view text) {
-        for (std::size_t pos = 0; pos < text.size();) {
-            const std::size_t nl = text.find('\n', pos);
-            const std::size_t end = nl == std::string_view::npos ? text.size() : nl;
-            if (line_.size() < MaxLineKept) line_.append(text.substr(pos, std::min(end - pos, MaxLineKept - line_.size())));
-            if (nl == std::string_view::npos) return;
-            Emit();
-            pos = nl + 1;
-        }
-    }
-    void Finish() {
-        if (!line_.empty()) Emit();
-    }
-
-private:
-    void Emit() {
-        std::string_view text(line_);
-        if (first_ && text.substr(0, Utf8Bom.size()) == Utf8Bom) text.remove_prefix(Utf8Bom.size());
-        if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-        scanner_.Line(text);
-        first_ = false;
-        line_.clear();
-    }
-
-    KeyScanner& scanner_;
-    std::string line_;
-    bool first_ = true;
-};
-
 // Streams a regular file's text to the scanner, up to the read limit; nothing for anything else
 // (a FIFO must not block us).
 void Scan(const std::string& path, KeyScanner& scanner) {
@@ -64,7 +27,7 @@ void Scan(const std::string& path, KeyScanner& scanner) {
     if (fd.get() < 0) return;
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return;
-    LineFeeder lines(scanner);
+    LineSplitter lines([&scanner](const IniLine& line) { scanner.Line(line.text); });
     std::optional<Encoding> encoding;
     std::optional<Utf16Decoder> utf16;
     std::string chunk(64 * 1024, '\0'), decoded;

@@ -1,18 +1,12 @@
 #include "settings/IniText.h"
 
-#include <cstddef>
+#include <algorithm>
+
+#include "settings/TextEncoding.h"
 
 namespace veltany::settings {
 
 namespace {
-
-constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
-
-struct Line {
-    std::size_t begin;    // first byte of the line
-    std::size_t end;      // end of its text, before any CR LF
-    std::size_t next;     // first byte of the next line
-};
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -30,28 +24,6 @@ bool SameName(std::string_view a, std::string_view b) {
     }
     return true;
 }
-
-// Walks the file line by line; a BOM at the very start belongs to no line's text.
-class Lines {
-public:
-    explicit Lines(std::string_view file) : file_(file) {
-        if (file_.substr(0, Utf8Bom.size()) == Utf8Bom) pos_ = Utf8Bom.size();
-    }
-    bool Next(Line& line) {
-        if (pos_ >= file_.size()) return false;
-        const std::size_t nl = file_.find('\n', pos_);
-        line.begin = pos_;
-        line.next = nl == std::string_view::npos ? file_.size() : nl + 1;
-        line.end = nl == std::string_view::npos ? file_.size() : nl;
-        if (line.end > line.begin && file_[line.end - 1] == '\r') --line.end;
-        pos_ = line.next;
-        return true;
-    }
-
-private:
-    std::string_view file_;
-    std::size_t pos_ = 0;
-};
 
 // "[name]" gives name; anything else is not a section header.
 std::optional<std::string_view> SectionName(std::string_view text) {
@@ -84,31 +56,26 @@ struct Place {
 
 Place Locate(std::string_view file, std::string_view section, std::string_view key) {
     Place place;
-    Lines lines(file);
-    Line line{};
-    bool inSection = false;
-    while (lines.Next(line)) {
-        const std::string_view text = file.substr(line.begin, line.end - line.begin);
-        if (auto name = SectionName(text)) {
-            if (inSection) break;  // the first matching section is the one that counts
-            inSection = SameName(*name, section);
-            if (inSection) {
+    SectionScan scan(section);
+    LineSplitter lines([&](const IniLine& line) {
+        switch (scan.Line(line.text)) {
+            case SectionScan::Seen::Header:
                 place.sectionFound = true;
                 place.sectionContentEnd = line.next;
-            }
-            continue;
+                return;
+            case SectionScan::Seen::Inside: break;
+            default: return;
         }
-        if (!inSection) continue;
-        if (!Trim(text).empty()) place.sectionContentEnd = line.next;
-        if (IsComment(text)) continue;
-        const std::size_t eq = text.find('=');
-        if (eq == std::string_view::npos || place.keyFound) continue;
-        if (SameName(Trim(text.substr(0, eq)), key)) {
+        if (!Trim(line.text).empty()) place.sectionContentEnd = line.next;
+        const auto k = ParseKeyLine(line.text);
+        if (k && !place.keyFound && SameName(k->name, key)) {
             place.keyFound = true;
-            place.valueBegin = line.begin + eq + 1;
+            place.valueBegin = line.begin + k->valueAt;
             place.valueEnd = line.end;
         }
-    }
+    });
+    lines.Feed(file);
+    lines.Finish();
     return place;
 }
 
@@ -127,23 +94,73 @@ std::string_view LineEnding(std::string_view file) {
 
 }  // namespace
 
+void LineSplitter::Feed(std::string_view piece) {
+    for (std::size_t pos = 0; pos < piece.size();) {
+        const std::size_t nl = piece.find('\n', pos);
+        const std::size_t stop = nl == std::string_view::npos ? piece.size() : nl;
+        if (stop > pos) last_ = piece[stop - 1];
+        if (line_.size() < MaxLineKept) line_.append(piece.substr(pos, std::min(stop - pos, MaxLineKept - line_.size())));
+        offset_ += stop - pos;
+        if (nl == std::string_view::npos) return;
+        Emit(offset_ + 1);
+        begin_ = ++offset_;
+        pos = nl + 1;
+    }
+}
+
+void LineSplitter::Finish() {
+    if (offset_ > begin_) Emit(offset_);
+}
+
+void LineSplitter::Emit(std::size_t next) {
+    IniLine line{line_, begin_, offset_, next};
+    if (first_ && line.text.substr(0, Utf8Bom.size()) == Utf8Bom) {
+        line.text.remove_prefix(Utf8Bom.size());
+        line.begin += Utf8Bom.size();
+    }
+    if (last_ == '\r' && line.end > line.begin) {
+        if (line_.size() == line.end - begin_) line.text.remove_suffix(1);  // the CR was kept: drop it
+        --line.end;
+    }
+    sink_(line);
+    line_.clear();
+    last_ = 0;
+    first_ = false;
+}
+
+SectionScan::Seen SectionScan::Line(std::string_view text) {
+    if (ended_) return Seen::Ended;
+    if (auto name = SectionName(text)) {
+        if (inSection_) {  // the first matching section is the one that counts
+            ended_ = true;
+            return Seen::Ended;
+        }
+        inSection_ = SameName(*name, section_);
+        return inSection_ ? Seen::Header : Seen::Outside;
+    }
+    return inSection_ ? Seen::Inside : Seen::Outside;
+}
+
+std::optional<KeyLine> ParseKeyLine(std::string_view text) {
+    if (IsComment(text)) return std::nullopt;
+    const std::size_t eq = text.find('=');
+    if (eq == std::string_view::npos) return std::nullopt;
+    return KeyLine{Trim(text.substr(0, eq)), eq + 1};
+}
+
 KeyScanner::KeyScanner(std::string_view section, std::vector<std::string_view> keys)
-    : section_(section), keys_(std::move(keys)), values_(keys_.size()) {}
+    : scan_(section), keys_(std::move(keys)), values_(keys_.size()) {}
 
 void KeyScanner::Line(std::string_view text) {
     if (done_) return;
-    if (auto name = SectionName(text)) {
-        if (inSection_) done_ = true;  // the first matching section is the one that counts
-        inSection_ = SameName(*name, section_);
-        return;
-    }
-    if (!inSection_ || IsComment(text)) return;
-    const std::size_t eq = text.find('=');
-    if (eq == std::string_view::npos) return;
-    const std::string_view name = Trim(text.substr(0, eq));
-    for (std::size_t k = 0; k < keys_.size(); ++k) {
-        if (!values_[k] && SameName(name, keys_[k])) {
-            values_[k] = std::string(Unquote(Trim(text.substr(eq + 1))));
+    const SectionScan::Seen seen = scan_.Line(text);
+    done_ = seen == SectionScan::Seen::Ended;
+    if (seen != SectionScan::Seen::Inside) return;
+    const auto k = ParseKeyLine(text);
+    if (!k) return;
+    for (std::size_t i = 0; i < keys_.size(); ++i) {
+        if (!values_[i] && SameName(k->name, keys_[i])) {
+            values_[i] = std::string(Unquote(Trim(text.substr(k->valueAt))));
             return;
         }
     }
@@ -151,9 +168,9 @@ void KeyScanner::Line(std::string_view text) {
 
 std::optional<std::string> FindValue(std::string_view file, std::string_view section, std::string_view key) {
     KeyScanner scanner(section, {key});
-    Lines lines(file);
-    Line line{};
-    while (!scanner.Done() && lines.Next(line)) scanner.Line(file.substr(line.begin, line.end - line.begin));
+    LineSplitter lines([&](const IniLine& line) { scanner.Line(line.text); });
+    lines.Feed(file);
+    lines.Finish();
     return scanner.Value(0);
 }
 

@@ -31,8 +31,8 @@ void PutUnit(uint32_t u, bool bigEndian, std::string& out) {
 }  // namespace
 
 Encoding DetectEncoding(std::string_view b) {
-    if (b.size() >= 2 && b[0] == '\xFF' && b[1] == '\xFE') return Encoding::Utf16LE;
-    if (b.size() >= 2 && b[0] == '\xFE' && b[1] == '\xFF') return Encoding::Utf16BE;
+    if (b.substr(0, Utf16LEBom.size()) == Utf16LEBom) return Encoding::Utf16LE;
+    if (b.substr(0, Utf16BEBom.size()) == Utf16BEBom) return Encoding::Utf16BE;
     return Encoding::Bytes;
 }
 

@@ -10,6 +10,12 @@ namespace veltany::settings {
 // or UTF-16 after a byte-order mark, as the desktop's profile functions also write it.
 enum class Encoding { Bytes, Utf16LE, Utf16BE };
 
+// The byte-order marks a file may begin with: UTF-16's name its encoding; UTF-8's is text
+// that belongs to no line.
+inline constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
+inline constexpr std::string_view Utf16LEBom = "\xFF\xFE";
+inline constexpr std::string_view Utf16BEBom = "\xFE\xFF";
+
 Encoding DetectEncoding(std::string_view firstBytes);
 
 // UTF-16 to UTF-8 a piece at a time. A lone surrogate is carried through as its own 3-byte
