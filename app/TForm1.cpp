@@ -12,10 +12,9 @@
 namespace veltany {
 
 namespace {
-constexpr const char* Caption = "Вельтаны 1.0 - сменить режим ↑↓ (мышь)±Sh,Alt";
+// The caption names the version that CMake's project gives.
+constexpr const char* Caption = "Вельтаны " VELTANY_VERSION " - сменить режим ↑↓ (мышь)±Sh,Alt";
 constexpr const char* HintText = "Cменить режим ↑↓ (мышь)+Shift,Alt(t)";  // its first letter is Latin
-
-control::Modifiers Held(platform::KeyModifiers held) { return {held.shift, held.alt}; }
 
 int VirtualKey(platform::Key key) {
     switch (key) {
@@ -35,9 +34,9 @@ TForm1::TForm1(platform::ModalLoop& loop, platform::WindowShape shape, settings:
       settings_(settings::LocateSettings(platform::ProgramDirectory())) {
     Form1.Hint.Text = HintText;
     Form1.OnClose = [this] { return FormClose(); };
-    Form1.OnKeyDown = [this](platform::Key key, platform::KeyModifiers held) { FormKeyDown(VirtualKey(key), held); };
-    Form1.OnMouseWheelUp = [this](platform::KeyModifiers held) { FormMouseWheelUp(held); };
-    Form1.OnMouseWheelDown = [this](platform::KeyModifiers held) { FormMouseWheelDown(held); };
+    Form1.OnKeyDown = [this](platform::Key key, control::Modifiers held) { FormKeyDown(VirtualKey(key), held); };
+    Form1.OnMouseWheelUp = [this](control::Modifiers held) { FormMouseWheelUp(held); };
+    Form1.OnMouseWheelDown = [this](control::Modifiers held) { FormMouseWheelDown(held); };
     DXDraw1.OnInitialize = [this] { DXDraw1Initialize(); };
     DXDraw1.OnFinalize = [this] { DXDraw1Finalize(); };
     DXTimer1.Interval = 1;
@@ -57,12 +56,9 @@ void TForm1::FormCreate() {
 // A failed save keeps the window open, but the user may still leave without saving.
 bool TForm1::FormClose() {
     if (!writesSettings_) return true;
-    try {
-        WriteParams();
-        return true;
-    } catch (const settings::IniWriteError& e) {
-        return Reports.ShowWithEscape(e.what(), "OK", "Close without saving");
-    }
+    return SaveOr([this](const std::string& failure) {
+        return Reports.ShowWithEscape(failure, "OK", "Close without saving");
+    });
 }
 
 // A logout or kill must not hang on a dialog: report and go. Once only: a server that stopped
@@ -70,21 +66,30 @@ bool TForm1::FormClose() {
 void TForm1::FormTerminate() {
     if (!writesSettings_ || terminated_) return;
     terminated_ = true;
+    SaveOr([](const std::string& failure) {
+        platform::ReportOnStandardError(failure);
+        return true;
+    });
+}
+
+// The one way closing and ending save: a failure goes to the report given, whose answer is the result.
+bool TForm1::SaveOr(const std::function<bool(const std::string&)>& report) {
     try {
         WriteParams();
+        return true;
     } catch (const settings::IniWriteError& e) {
-        platform::ReportOnStandardError(e.what());
+        return report(e.what());
     }
 }
 
-void TForm1::FormKeyDown(int key, platform::KeyModifiers held) { control::KeyCommand(state_, key, Held(held)); }
+void TForm1::FormKeyDown(int key, control::Modifiers held) { control::KeyCommand(state_, key, held); }
 
-void TForm1::FormMouseWheelUp(platform::KeyModifiers held) {
-    control::WheelCommand(state_, control::Wheel::Up, Held(held));
+void TForm1::FormMouseWheelUp(control::Modifiers held) {
+    control::WheelCommand(state_, control::Wheel::Up, held);
 }
 
-void TForm1::FormMouseWheelDown(platform::KeyModifiers held) {
-    control::WheelCommand(state_, control::Wheel::Down, Held(held));
+void TForm1::FormMouseWheelDown(control::Modifiers held) {
+    control::WheelCommand(state_, control::Wheel::Down, held);
 }
 
 // Where presenting does not wait for the display, the frame clock keeps to its refresh rate.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "animation/AnimationState.h"
@@ -29,9 +30,9 @@ public:
     void FormCreate();
     bool FormClose();
     void FormTerminate();
-    void FormKeyDown(int key, platform::KeyModifiers held);
-    void FormMouseWheelUp(platform::KeyModifiers held);
-    void FormMouseWheelDown(platform::KeyModifiers held);
+    void FormKeyDown(int key, control::Modifiers held);
+    void FormMouseWheelUp(control::Modifiers held);
+    void FormMouseWheelDown(control::Modifiers held);
     void DXDraw1Initialize();
     void DXDraw1Finalize();
     void DXTimer1Timer();
@@ -43,6 +44,8 @@ public:
     void WriteParams();
 
 private:
+    bool SaveOr(const std::function<bool(const std::string&)>& report);
+
     AnimationState state_;
     bool writesSettings_;
     bool terminated_ = false;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "animation/AnimationState.h"
+#include "control/Modifiers.h"
 
 namespace veltany::control {
 
@@ -10,11 +11,6 @@ namespace veltany::control {
 inline constexpr int VkUp = 38;
 inline constexpr int VkDown = 40;
 
-// The held state of the two modifiers at the moment a command is handled; Ctrl never counts.
-struct Modifiers {
-    bool shift = false;
-    bool alt = false;
-};
 
 enum class Wheel { Up, Down };
 

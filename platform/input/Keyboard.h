@@ -1,5 +1,7 @@
 #pragma once
 
+#include "control/Modifiers.h"
+
 union SDL_Event;
 
 namespace veltany::platform {
@@ -7,18 +9,13 @@ namespace veltany::platform {
 // The keys the program tells apart; every other key is Other.
 enum class Key { Up, Down, Other };
 
-// Shift and Alt as held at the moment an event is handled.
-struct KeyModifiers {
-    bool shift = false;
-    bool alt = false;
-};
-
 // Follows Shift and Alt through the events handled so far, the way the desktop's keyboard state
 // follows its message queue (SDL's own array already reflects events not yet handled).
 class KeyboardState {
 public:
     void Track(const SDL_Event& e);
-    KeyModifiers Held() const { return {leftShift_ || rightShift_, leftAlt_ || rightAlt_}; }
+    // Shift and Alt as held at the moment an event is handled.
+    control::Modifiers Held() const { return {leftShift_ || rightShift_, leftAlt_ || rightAlt_}; }
 
 private:
     bool leftShift_ = false, rightShift_ = false, leftAlt_ = false, rightAlt_ = false;

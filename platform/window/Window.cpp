@@ -155,7 +155,7 @@ void Window::HandleWindowEvent(const SDL_Event& e, bool modal) {
 void Window::HandleWheel(const SDL_Event& e) {
     float delta = e.wheel.preciseY;
     if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) delta = -delta;
-    const KeyModifiers held = keyboard_.Held();
+    const control::Modifiers held = keyboard_.Held();
     for (int n = wheel_.Add(delta); n != 0; n += n > 0 ? -1 : 1) {
         if (n > 0 && OnMouseWheelUp) OnMouseWheelUp(held);
         if (n < 0 && OnMouseWheelDown) OnMouseWheelDown(held);

@@ -34,9 +34,9 @@ public:
 
     // For the owner.
     std::function<bool()> OnClose;  // false keeps the window open
-    std::function<void(Key, KeyModifiers)> OnKeyDown;
-    std::function<void(KeyModifiers)> OnMouseWheelUp;
-    std::function<void(KeyModifiers)> OnMouseWheelDown;
+    std::function<void(Key, control::Modifiers)> OnKeyDown;
+    std::function<void(control::Modifiers)> OnMouseWheelUp;
+    std::function<void(control::Modifiers)> OnMouseWheelDown;
 
     // For what draws in the window.
     std::function<void()> OnShow;             // just before the window maps

@@ -18,15 +18,17 @@ MAY_USE = {
     "app": set(),
     "platform/os": set(),
     "platform/clocks": set(),
-    "platform/input": set(),
+    # The keyboard's modifiers are the commands' own type.
+    "platform/input": {"control", "animation"},
     "platform/x11": {"platform/os"},
     "platform/drawing": {"animation"},
-    "platform/window": {"platform/input", "platform/drawing", "animation", "platform/x11"},
-    "platform/errorbox": {"platform/drawing", "animation", "platform/window", "platform/input", "platform/x11"},
-    "platform/output": {"platform/drawing", "animation", "platform/window", "platform/input", "platform/errorbox",
-                        "platform/x11"},
+    "platform/window": {"platform/input", "control", "platform/drawing", "animation", "platform/x11"},
+    "platform/errorbox": {"platform/drawing", "animation", "platform/window", "platform/input", "control",
+                          "platform/x11"},
+    "platform/output": {"platform/drawing", "animation", "platform/window", "platform/input", "control",
+                        "platform/errorbox", "platform/x11"},
     "platform/loop": {"platform/errorbox", "platform/drawing", "animation", "platform/clocks", "platform/window",
-                      "platform/input", "platform/os", "platform/x11"},
+                      "platform/input", "control", "platform/os", "platform/x11"},
 }
 
 
