@@ -11,10 +11,10 @@ void RearmPhase(double& phase) {
     if (!(phase > 0)) phase = Random(261) + 100;
 }
 
-// A point that left the surface on one axis is put back at a random place on that axis.
-void Rescatter(int32_t& coordinate, int32_t bound, int32_t span) {
-    if (coordinate < 0) coordinate = Random(span);
-    if (coordinate > bound) coordinate = Random(span);
+// A point that left 0 … size on one axis is put back at a random place on that axis.
+void Rescatter(int32_t& coordinate, int32_t size) {
+    if (coordinate < 0) coordinate = Random(size);
+    if (coordinate > size) coordinate = Random(size);
 }
 
 }  // namespace
@@ -44,8 +44,8 @@ void UpdatePoint(AnimationState& s, int i) {
     if (countdown > 0) countdown -= 1;
 
     // The bounds are 401 and 409: a point may sit on them, invisible on the x side.
-    Rescatter(s.x1[i], 401, 401);
-    Rescatter(s.y1[i], 409, 409);
+    Rescatter(s.x1[i], 401);
+    Rescatter(s.y1[i], 409);
 }
 
 void FrameStep(AnimationState& s, Surface& surface) {
@@ -55,8 +55,8 @@ void FrameStep(AnimationState& s, Surface& surface) {
     canvas.SetBrushClear();
 
     // Plot before moving: a frame shows where the previous frame left the points.
-    for (int i = Table<int>::First; i <= Table<int>::Last; ++i) canvas.SetPixel(s.x1[i], s.y1[i], White);
-    for (int i = Table<int>::First; i <= Table<int>::Last; ++i) UpdatePoint(s, i);
+    for (int i = FirstPoint; i <= LastPoint; ++i) canvas.SetPixel(s.x1[i], s.y1[i], White);
+    for (int i = FirstPoint; i <= LastPoint; ++i) UpdatePoint(s, i);
 
     canvas.SetFont(White, 12);
     canvas.TextOut(10, 10, TitleText);

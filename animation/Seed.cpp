@@ -5,13 +5,13 @@
 namespace veltany {
 
 void SeedSwarm(AnimationState& s) {
-    for (int i = Table<int>::First; i <= Table<int>::Last; ++i) {
+    for (int i = FirstPoint; i <= LastPoint; ++i) {
         s.x1[i] = Random(401);
         s.y1[i] = Random(409);
         s.t[i] = Random(10000) + 10000;
     }
     // Every phase starts expired, so the first frame arms all of them.
-    for (int i = Table<int>::First; i <= Table<int>::Last; ++i) {
+    for (int i = FirstPoint; i <= LastPoint; ++i) {
         s.xt1[i] = 0;
         s.yt1[i] = 0;
     }
@@ -19,5 +19,11 @@ void SeedSwarm(AnimationState& s) {
 }
 
 void StartCountdown(AnimationState& s) { s.timer = s.time; }
+
+void StartUp(AnimationState& s, const std::function<void()>& readSettings) {
+    SeedSwarm(s);
+    if (readSettings) readSettings();
+    StartCountdown(s);
+}
 
 }  // namespace veltany

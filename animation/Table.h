@@ -5,12 +5,16 @@
 
 namespace veltany {
 
-// The swarm's tables are numbered 1 … 100; this is the one place that maps them to storage.
+// The swarm's points are numbered 1 … 100, in every one of its tables.
+inline constexpr int FirstPoint = 1;
+inline constexpr int LastPoint = 100;
+
+// A table of the swarm, indexed by point number: the one place that maps them to storage.
 template <typename T>
 class Table {
 public:
-    static constexpr int First = 1;
-    static constexpr int Last = 100;
+    static constexpr int First = FirstPoint;
+    static constexpr int Last = LastPoint;
 
     T& operator[](int i) {
         assert(i >= First && i <= Last);

@@ -47,10 +47,10 @@ TForm1::TForm1(platform::ModalLoop& loop, platform::WindowShape shape, settings:
 }
 
 void TForm1::FormCreate() {
-    SeedSwarm(state_);
-    ReadParams();
-    settings::OverrideParams(state_, overrides_);
-    StartCountdown(state_);
+    StartUp(state_, [this] {
+        ReadParams();
+        settings::OverrideParams(state_, overrides_);
+    });
 }
 
 // A failed save keeps the window open, but the user may still leave without saving.

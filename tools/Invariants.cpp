@@ -21,7 +21,7 @@ Broken PhaseStep(const AnimationState& s) {
 }  // namespace
 
 Broken AfterStart(const AnimationState& s) {
-    for (int i = Table<int>::First; i <= Table<int>::Last; ++i) {
+    for (int i = FirstPoint; i <= LastPoint; ++i) {
         if (s.x1[i] < 0 || s.x1[i] > 400 || s.y1[i] < 0 || s.y1[i] > 408) return Point(i, "seeded off the surface");
         if (s.xt1[i] != 0 || s.yt1[i] != 0) return Point(i, "seeded with a running phase");
         if (s.r3[i] != 0 || s.t[i] < 10000 || s.t[i] > 19999) return Point(i, "slot seeded wrong");
@@ -32,7 +32,7 @@ Broken AfterStart(const AnimationState& s) {
 }
 
 Broken AfterFrame(const AnimationState& s) {
-    for (int i = Table<int>::First; i <= Table<int>::Last; ++i) {
+    for (int i = FirstPoint; i <= LastPoint; ++i) {
         if (s.x1[i] < 0 || s.x1[i] > 401) return Point(i, "x1 outside 0 … 401");
         if (s.y1[i] < 0 || s.y1[i] > 409) return Point(i, "y1 outside 0 … 409");
         // Every phase was re-armed to at most 360 if due, then lowered by one step.

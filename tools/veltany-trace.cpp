@@ -98,7 +98,7 @@ void Dump(const AnimationState& s) {
     std::printf("state rm=%" PRId32 " time=%" PRId32 " timer=%" PRId32 " r1=%" PRId32 " r3m=%.17g seed=%" PRIu32 "\n",
                 s.rm, s.time, s.timer, s.r1, s.r3m, veltany::RandSeed());
     std::printf("slot p=%.17g t=%.17g\n", s.sharedR3, s.sharedT);
-    for (int i = veltany::Table<int>::First; i <= veltany::Table<int>::Last; ++i) {
+    for (int i = veltany::FirstPoint; i <= veltany::LastPoint; ++i) {
         std::printf("point %d %" PRId32 " %" PRId32 " %.17g %.17g\n", i, s.x1[i], s.y1[i], s.xt1[i], s.yt1[i]);
     }
 }
@@ -141,8 +141,7 @@ public:
             else throw Malformed{};
         } else if (verb == "start") {
             Expect(w.size() == 1);
-            veltany::SeedSwarm(state_);
-            veltany::StartCountdown(state_);
+            veltany::StartUp(state_, nullptr);  // the script loads its settings before, if at all
             started_ = true;
             Check(veltany::trace::AfterStart(state_));
         } else if (verb == "frame") {

@@ -6,7 +6,7 @@ namespace {
 bool Reached(uint32_t now, uint32_t due) { return static_cast<int32_t>(now - due) >= 0; }
 }  // namespace
 
-void FrameClock::Idle(uint64_t now, bool active, const std::function<uint64_t()>& clock) {
+void FrameClock::FireIfDue(uint64_t now, bool active, const std::function<uint64_t()>& clock) {
     if (!Running(active)) {
         paused_ = true;
         return;
@@ -45,7 +45,7 @@ uint32_t WindowTimer::MsUntilDue(uint32_t now) const {
     return Reached(now, due_) ? 0 : due_ - now;
 }
 
-void WindowTimer::Idle(uint32_t now) {
+void WindowTimer::FireIfDue(uint32_t now) {
     if (!Enabled || !Reached(now, due_)) return;
     // The next tick keeps the cadence, unless this one was late: then it counts from now.
     due_ += Interval;

@@ -19,7 +19,7 @@ public:
     bool Running(bool active) const { return Enabled && (active || !ActiveOnly); }
 
     // Times are in microseconds. Fires OnTimer when due; clock gives the time after the frame.
-    void Idle(uint64_t now, bool active, const std::function<uint64_t()>& clock);
+    void FireIfDue(uint64_t now, bool active, const std::function<uint64_t()>& clock);
     // 0 when a frame is due now; UINT64_MAX while the clock does not run.
     uint64_t UsUntilDue(uint64_t now, bool active) const;
 
@@ -40,7 +40,7 @@ public:
 
     void Start(uint32_t now) { due_ = now + Interval; }
     uint32_t MsUntilDue(uint32_t now) const;  // the millisecond counter may wrap
-    void Idle(uint32_t now);
+    void FireIfDue(uint32_t now);
 
 private:
     uint32_t due_ = 0;

@@ -28,7 +28,7 @@ bool HoverHint::Cancel() {
     return wasShown;
 }
 
-bool HoverHint::Idle(uint32_t now) {
+bool HoverHint::Advance(uint32_t now) {
     if (static_cast<int32_t>(now - deadline_) < 0) return false;
     if (state_ == State::Resting) {
         state_ = State::Shown;

@@ -19,7 +19,7 @@ public:
     bool Cancel();  // a click puts the hint away until the pointer comes back; true if it was shown
 
     // Advances the timers; true when the hint appeared or went away.
-    bool Idle(uint32_t now);
+    bool Advance(uint32_t now);
     uint32_t MsUntilChange(uint32_t now) const;  // UINT32_MAX when nothing is pending
 
     bool Visible() const { return state_ == State::Shown; }

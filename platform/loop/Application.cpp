@@ -89,14 +89,14 @@ void Application::Dispatch(const SDL_Event& e, ErrorBox* modal) {
 
 void Application::Tick() {
     const uint32_t now = SDL_GetTicks();
-    for (WindowTimer* timer : timers_) Guarded([&] { timer->Idle(now); });
+    for (WindowTimer* timer : timers_) Guarded([&] { timer->FireIfDue(now); });
     main_->Tick(now);
     if (main_->CloseRequested()) ended_ = true;
 }
 
 void Application::DrawFrame() {
     if (!frameClock_) return;
-    Guarded([&] { frameClock_->Idle(Microseconds(), main_->Active(), Microseconds); });
+    Guarded([&] { frameClock_->FireIfDue(Microseconds(), main_->Active(), Microseconds); });
 }
 
 // The only place the loop waits: for an event, or until the next tick, frame or hint change.

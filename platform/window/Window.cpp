@@ -167,7 +167,7 @@ void Window::Tick(uint32_t now) {
         if (static_cast<int32_t>(now - nextLook_) >= 0) LookAtHost(now);
         return;
     }
-    if (Hint.Idle(now)) Paint();
+    if (Hint.Advance(now)) Paint();
 }
 
 uint32_t Window::MsUntilChange(uint32_t now) const {

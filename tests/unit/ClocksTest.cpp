@@ -23,7 +23,7 @@ struct FrameRun {
     }
     void IdleAt(uint64_t t, bool active = true) {
         now = t;
-        clock.Idle(t, active, [this] { return now + cost; });
+        clock.FireIfDue(t, active, [this] { return now + cost; });
     }
     uint64_t now = 0;
 };
@@ -100,7 +100,7 @@ TEST(WindowTimer, KeepsItsCadenceSkipsMissedTicksAndSurvivesTheCounterWrapping) 
         timer.Start(c.start);
         for (uint32_t t : c.at) {
             now = t;
-            timer.Idle(t);
+            timer.FireIfDue(t);
         }
         EXPECT_EQ(ticks, c.ticks) << c.what;
     }
@@ -146,7 +146,7 @@ TEST(HoverHint, ShowsAfterHalfASecondAtRestForTwoAndAHalf) {
                 case Step::Move: hint.PointerMoved(s.at, 20, 20); break;
                 case Step::Leave: hint.PointerLeft(); break;
                 case Step::Click: hint.Cancel(); break;
-                case Step::Idle: hint.Idle(s.at); break;
+                case Step::Idle: hint.Advance(s.at); break;
             }
             EXPECT_EQ(hint.Visible(), s.visibleAfter) << c.what << " at " << s.at - c.base;
         }
