@@ -9,4 +9,12 @@ function(veltany_room target)
   file(MAKE_DIRECTORY ${parent})
   file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${dir}/${path} SYMBOLIC)
   target_include_directories(${target} PUBLIC ${dir})
+  target_link_libraries(${target} PRIVATE veltany_warnings)
+endfunction()
+
+# The project's warnings for a target that is no room (tests, benchmarks, helpers).
+function(veltany_warnings)
+  foreach(target ${ARGN})
+    target_link_libraries(${target} PRIVATE veltany_warnings)
+  endforeach()
 endfunction()
