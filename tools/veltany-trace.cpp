@@ -127,81 +127,90 @@ class Trace {
 public:
     explicit Trace(bool check) : check_(check) {}
 
-    void Run(const std::vector<std::string>& w) {
-        const std::string& verb = w[0];
-        if (verb == "seed") {
-            Expect(w.size() == 2);
-            veltany::SetRandSeed(static_cast<uint32_t>(Whole(w[1], 0, UINT32_MAX)));
-        } else if (verb == "set") {
-            Expect(w.size() == 3);
-            const auto value = static_cast<int32_t>(Whole(w[2], INT32_MIN, INT32_MAX));
-            if (w[1] == "time") state_.time = value;
-            else if (w[1] == "rm") state_.rm = value;
-            else if (w[1] == "timer") state_.timer = value;
-            else throw Malformed{};
-        } else if (verb == "start") {
-            Expect(w.size() == 1);
-            veltany::StartUp(state_, nullptr);  // the script loads its settings before, if at all
-            started_ = true;
-            Check(veltany::trace::AfterStart(state_));
-        } else if (verb == "frame") {
-            Expect(w.size() <= 2);
-            const int64_t n = w.size() == 2 ? Whole(w[1], 0, INT64_MAX) : 1;
-            veltany::Surface& surface = Offscreen();
-            for (int64_t k = 0; k < n; ++k) {
-                veltany::FrameStep(state_, surface);
-                Check(veltany::trace::AfterFrame(state_));
-            }
-        } else if (verb == "dump") {
-            Expect(w.size() == 1);
-            Dump(state_);
-        } else if (verb == "png") {
-            Expect(w.size() == 2);
-            const std::string png = veltany::platform::EncodePng(Offscreen().Pixels());
-            if (png.empty() || !veltany::settings::SaveFile(w[1], png)) {
-                std::fprintf(stderr, "cannot write %s\n", w[1].c_str());
-                failed_ = true;
-            }
-        } else if (verb == "key") {
-            const Command c = ParseCommand(w, true);
-            const int key = c.direction > 0 ? veltany::control::VkUp
-                            : c.direction < 0 ? veltany::control::VkDown
-                                              : 'A';
-            veltany::control::KeyCommand(state_, key, c.held);
-            Check(veltany::trace::AfterCommand(state_));
-        } else if (verb == "wheel") {
-            const Command c = ParseCommand(w, false);
-            veltany::control::WheelCommand(
-                state_, c.direction > 0 ? veltany::control::Wheel::Up : veltany::control::Wheel::Down, c.held);
-            Check(veltany::trace::AfterCommand(state_));
-        } else if (verb == "tick") {
-            Expect(w.size() <= 2);
-            const int64_t n = w.size() == 2 ? Whole(w[1], 0, INT64_MAX) : 1;
-            for (int64_t k = 0; k < n; ++k) {
-                const AnimationState before = state_;
-                veltany::control::AutoChangeTick(state_);
-                Check(veltany::trace::AfterTick(before, state_));
-            }
-        } else if (verb == "load") {
-            Expect(w.size() == 2);
-            veltany::settings::ReadParams(state_, w[1]);
-        } else if (verb == "save") {
-            Expect(w.size() == 2);
-            try {
-                veltany::settings::WriteParams(state_, w[1]);
-            } catch (const veltany::settings::IniWriteError& e) {
-                std::fprintf(stderr, "%s\n", e.what());
-                failed_ = true;
-            }
-        } else {
-            throw Malformed{};
-        }
-    }
+    // A script's line, split into words: its verb and the verb's arguments.
+    void Run(const std::vector<std::string>& w);
 
     // A png or save that failed: the run goes on, and its status tells.
     bool Failed() const { return failed_; }
 
 private:
+    using Words = std::vector<std::string>;
+    struct Verb {
+        const char* name;
+        std::size_t fewest, most;  // how many words may follow it
+        void (Trace::*run)(const Words&);
+    };
+    static const Verb Verbs[];
+
+    void Seed(const Words& w) { veltany::SetRandSeed(static_cast<uint32_t>(Whole(w[1], 0, UINT32_MAX))); }
+
+    void Set(const Words& w) {
+        const auto value = static_cast<int32_t>(Whole(w[2], INT32_MIN, INT32_MAX));
+        if (w[1] == "time") state_.time = value;
+        else if (w[1] == "rm") state_.rm = value;
+        else if (w[1] == "timer") state_.timer = value;
+        else throw Malformed{};
+    }
+
+    void Start(const Words&) {
+        veltany::StartUp(state_, nullptr);  // the script loads its settings before, if at all
+        started_ = true;
+        Check(veltany::trace::AfterStart(state_));
+    }
+
+    void Frame(const Words& w) {
+        const int64_t n = w.size() == 2 ? Whole(w[1], 0, INT64_MAX) : 1;
+        veltany::Surface& surface = Offscreen();
+        for (int64_t k = 0; k < n; ++k) {
+            veltany::FrameStep(state_, surface);
+            Check(veltany::trace::AfterFrame(state_));
+        }
+    }
+
+    void DumpState(const Words&) { Dump(state_); }
+
+    void Png(const Words& w) {
+        const std::string png = veltany::platform::EncodePng(Offscreen().Pixels());
+        if (png.empty() || !veltany::settings::SaveFile(w[1], png)) {
+            std::fprintf(stderr, "cannot write %s\n", w[1].c_str());
+            failed_ = true;
+        }
+    }
+
+    void Key(const Words& w) {
+        const Command c = ParseCommand(w, true);
+        const int key = c.direction > 0 ? veltany::control::VkUp : c.direction < 0 ? veltany::control::VkDown : 'A';
+        veltany::control::KeyCommand(state_, key, c.held);
+        Check(veltany::trace::AfterCommand(state_));
+    }
+
+    void Wheel(const Words& w) {
+        const Command c = ParseCommand(w, false);
+        veltany::control::WheelCommand(state_, c.direction > 0 ? veltany::control::Wheel::Up : veltany::control::Wheel::Down,
+                                       c.held);
+        Check(veltany::trace::AfterCommand(state_));
+    }
+
+    void Tick(const Words& w) {
+        const int64_t n = w.size() == 2 ? Whole(w[1], 0, INT64_MAX) : 1;
+        for (int64_t k = 0; k < n; ++k) {
+            const AnimationState before = state_;
+            veltany::control::AutoChangeTick(state_);
+            Check(veltany::trace::AfterTick(before, state_));
+        }
+    }
+
+    void Load(const Words& w) { veltany::settings::ReadParams(state_, w[1]); }
+
+    void Save(const Words& w) {
+        try {
+            veltany::settings::WriteParams(state_, w[1]);
+        } catch (const veltany::settings::IniWriteError& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            failed_ = true;
+        }
+    }
+
     // Only from the start-up seeding on: before it the state is all zeros, not yet the program's.
     void Check(const std::optional<std::string>& broken) const {
         if (check_ && started_ && broken) throw Broken{*broken};
@@ -222,6 +231,24 @@ private:
     std::unique_ptr<veltany::platform::FontSet> fonts_;
     std::unique_ptr<veltany::platform::BackSurface> surface_;
 };
+
+// The script's verbs; the manual page describes each.
+const Trace::Verb Trace::Verbs[] = {
+    {"seed", 1, 1, &Trace::Seed},   {"set", 2, 2, &Trace::Set},   {"start", 0, 0, &Trace::Start},
+    {"frame", 0, 1, &Trace::Frame}, {"dump", 0, 0, &Trace::DumpState}, {"png", 1, 1, &Trace::Png},
+    {"key", 1, 3, &Trace::Key},     {"wheel", 1, 3, &Trace::Wheel}, {"tick", 0, 1, &Trace::Tick},
+    {"load", 1, 1, &Trace::Load},   {"save", 1, 1, &Trace::Save},
+};
+
+void Trace::Run(const std::vector<std::string>& w) {
+    for (const Verb& verb : Verbs) {
+        if (w[0] != verb.name) continue;
+        Expect(w.size() >= verb.fewest + 1 && w.size() <= verb.most + 1);
+        (this->*verb.run)(w);
+        return;
+    }
+    throw Malformed{};
+}
 
 // A line as echoed in a message: long lines are cut, and control bytes shown as '?'.
 std::string Excerpt(const std::string& line) {
