@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/output/ShownPicture.h"
 #include "platform/output/Shrinker.h"
 
 namespace veltany::platform {
@@ -93,12 +94,7 @@ public:
             changed = nullptr;  // the drawing's areas are in the picture's own pixels
         }
         const int w = picture->w, h = picture->h;
-        if (shownWidth_ != w || shownHeight_ != h) {
-            shown_.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
-            shownWidth_ = w;
-            shownHeight_ = h;
-            whole = true;
-        }
+        if (shown_.Resize(w, h)) whole = true;
         if (whole || !changed) {
             for (int py = 0; py < h; ++py) Runs(picture, py, 0, w, whole, area.x, area.y, scale);
         } else {
@@ -136,7 +132,7 @@ private:
     // each run of one colour a single fill.
     void Runs(const SDL_Surface* picture, int py, int from, int to, bool whole, int x, int y, int scale) {
         const uint32_t* now = Row(picture, py);
-        uint32_t* before = shown_.data() + static_cast<std::ptrdiff_t>(py) * shownWidth_;
+        uint32_t* before = shown_.Row(py);
         for (int px = from; px < to;) {
             if (!whole && before[px] == now[px]) {
                 ++px;
@@ -159,8 +155,7 @@ private:
     Colours colours_;
     uint32_t foreground_ = 0xFFFFFFFF;  // none yet
     int width_ = 0, height_ = 0;
-    std::vector<uint32_t> shown_;  // the picture as last shown, to tell what changed
-    int shownWidth_ = 0, shownHeight_ = 0;
+    ShownPicture shown_;
     Shrinker shrinker_;
 };
 

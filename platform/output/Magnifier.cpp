@@ -46,16 +46,11 @@ bool Magnifier::Fits(const SDL_Surface* output) {
 void Magnifier::Show(const SDL_Surface* picture, SDL_Surface* output, int x, int y, int scale, bool whole,
                      const std::vector<PixelArea>* changed, std::vector<SDL_Rect>& drawn) {
     const int w = picture->w, h = picture->h;
-    if (width_ != w || height_ != h) {
-        shown_.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
-        width_ = w;
-        height_ = h;
-        whole = true;
-    }
+    if (shown_.Resize(w, h)) whole = true;
     if (whole) {
         for (int py = 0; py < h; ++py) {
             MagnifyRun(picture, py, 0, w, output, x, y, scale, drawn);
-            std::memcpy(shown_.data() + static_cast<std::ptrdiff_t>(py) * w, Row(picture, py),
+            std::memcpy(shown_.Row(py), Row(picture, py),
                         static_cast<std::size_t>(w) * sizeof(uint32_t));
         }
         return;
@@ -73,7 +68,7 @@ void Magnifier::Show(const SDL_Surface* picture, SDL_Surface* output, int x, int
 void Magnifier::ShowChangedRuns(const SDL_Surface* picture, int py, int from, int to, SDL_Surface* output, int x,
                                 int y, int scale, std::vector<SDL_Rect>& drawn) {
     const uint32_t* now = Row(picture, py);
-    uint32_t* before = shown_.data() + static_cast<std::ptrdiff_t>(py) * width_;
+    uint32_t* before = shown_.Row(py);
     for (int px = from; px < to;) {
         if (before[px] == now[px]) {
             ++px;

@@ -5,6 +5,7 @@
 
 #include "platform/drawing/BackSurface.h"
 #include "platform/drawing/Sdl.h"
+#include "platform/output/ShownPicture.h"
 
 struct SDL_Rect;
 
@@ -28,8 +29,7 @@ private:
     void ShowChangedRuns(const SDL_Surface* picture, int py, int from, int to, SDL_Surface* output, int x, int y,
                          int scale, std::vector<SDL_Rect>& drawn);
 
-    std::vector<uint32_t> shown_;  // the picture as last shown, to tell what changed
-    int width_ = 0, height_ = 0;
+    ShownPicture shown_;
 };
 
 }  // namespace veltany::platform
