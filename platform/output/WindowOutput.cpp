@@ -7,6 +7,7 @@
 #include "platform/output/HostWindowOutput.h"
 #include "platform/output/Magnifier.h"
 #include "platform/output/Shrinker.h"
+#include "platform/x11/Display.h"
 
 namespace veltany::platform {
 
@@ -128,7 +129,10 @@ std::unique_ptr<WindowOutput> MakeWindowOutput(SDL_Window* window, std::string& 
     }
     // A visual that SDL's surface does not fit (colour cells, 30-bit colour) still takes X's fills.
     if (!OnPlainTrueColour(window)) {
-        if (auto fills = MakeHostWindowOutput(window)) return fills;
+        if (auto fills = MakeHostWindowOutput(window)) {
+            InstallOwnColourMap(window);
+            return fills;
+        }
     }
     const SDL_Surface* screen = SDL_GetWindowSurface(window);
     if (!screen || screen->format->BytesPerPixel != 4) {

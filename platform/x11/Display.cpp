@@ -129,6 +129,15 @@ bool WindowManagerRunning(SDL_Window* window) {
     return found;
 }
 
+void InstallOwnColourMap(SDL_Window* window) {
+    ::Window xwindow = 0;
+    ::Display* display = X11DisplayOf(window, &xwindow);
+    XWindowAttributes attributes;
+    if (!display || !XGetWindowAttributes(display, xwindow, &attributes)) return;
+    if (attributes.map_installed || WindowManagerRunning(window)) return;
+    XInstallColormap(display, attributes.colormap);
+}
+
 unsigned long RootWindowId() {
     ::Display* display = XOpenDisplay(nullptr);
     if (!display) return 0;

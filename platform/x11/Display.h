@@ -32,6 +32,10 @@ HostWindowState LookAtHostWindow(SDL_Window* window);
 // Whether a window manager that follows the desktop's conventions (EWMH) runs on the display.
 bool WindowManagerRunning(SDL_Window* window);
 
+// SDL makes no window on colour cells: on an 8-bit screen ours is DirectColor, whose colour map
+// shows only while installed, the window manager's job. Where none runs, we install it.
+void InstallOwnColourMap(SDL_Window* window);
+
 // The root window of the default screen, for --root without XScreenSaver.
 unsigned long RootWindowId();
 

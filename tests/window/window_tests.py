@@ -364,11 +364,13 @@ def test_long_path_box(ctx):
 
 
 def test_other_visuals(ctx):
-    """An 8-bit screen of colour cells and a 30-bit one: the hack draws the swarm on both, and
-    the window on the 30-bit one, in the colours asked for."""
+    """An 8-bit screen of colour cells and a 30-bit one: the hack draws the swarm on both, and so
+    does the window, in the colours asked for. Without a window manager to install the window's
+    colour map (an 8-bit one is DirectColor: SDL makes no window on colour cells), it installs
+    its own, for the screen shows only an installed map."""
     def bluish(c):
         return c[2] > 200 and c[0] < 60 and c[1] < 60
-    for screen, window in (("1024x768x8", False), ("1024x768x30", True)):
+    for screen in ("1024x768x8", "1024x768x30"):
         ctx.use_display(screen)
         hack = ctx.launch(args=["--root"], window=False)
 
@@ -379,14 +381,19 @@ def test_other_visuals(ctx):
             return blue > 0.9 * 201 * 206 and white >= 30
         wait_until(swarm_on_the_screen, 10, "no swarm from --root on %s" % screen)
         check(hack.stop() == 0, "SIGTERM did not end the hack cleanly on %s" % screen)
-        if window:
-            p = ctx.launch()
-            def surface_in_the_window():
-                shot = p.shot()
-                return sum(1 for y in range(0, 411, 3) for x in range(0, 401, 3) if bluish(shot.at(x, y))) > 0.9 * 134 * 137
-            wait_until(surface_in_the_window, 10, "the window shows no surface on %s" % screen)
-            p.shot(os.path.join(ctx.args.out, "window-%s.png" % screen))
-            check(p.stop() == 0, "SIGTERM did not end the window cleanly on %s" % screen)
+        p = ctx.launch()
+
+        def surface_in_the_window():
+            shot = p.shot()
+            blue = sum(1 for y in range(0, 411, 3) for x in range(0, 401, 3) if bluish(shot.at(x, y)))
+            white = sum(1 for y in range(50, 411) for x in range(401) if min(shot.at(x, y)) > 200)
+            return blue > 0.9 * 134 * 137 and white >= 30
+        wait_until(surface_in_the_window, 10, "the window shows no swarm on %s" % screen)
+        p.shot(os.path.join(ctx.args.out, "window-%s.png" % screen))
+        colour_map = [l for l in ctx.display.run("xwininfo", "-id", p.window).splitlines() if "Colormap" in l]
+        check(colour_map and "(installed)" in colour_map[0], "the window's colour map is not installed on %s: %s"
+              % (screen, colour_map))
+        check(p.stop() == 0, "SIGTERM did not end the window cleanly on %s" % screen)
 
 
 def test_sigpipe_ignored(ctx):
