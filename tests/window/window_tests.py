@@ -213,6 +213,34 @@ def test_hint(ctx):
     check(p.shot().count(HINT_BACK) == 0, "the hint stayed past its time")
 
 
+def test_every_close_request(ctx):
+    """No close request is ever lost, whenever it comes: as the window appears, while the swarm
+    runs, right after a key or a wheel turn, over the hint. Each of sixteen windows must end on
+    its first request."""
+    moments = ("as it appears", "running", "after a key", "after a wheel turn", "over the hint")
+    for round_ in range(16):
+        moment = moments[round_ % len(moments)]
+        ctx.display.run("xdotool", "mousemove", "0", "0")
+        p = ctx.launch()
+        if moment == "running":
+            wait_status(ctx, p, 0, 0, 0, "close-running")
+        elif moment == "after a key":
+            p.key("Up")
+        elif moment == "after a wheel turn":
+            x, y, _, _ = p.geometry()
+            ctx.display.run("xdotool", "mousemove", str(x + 150), str(y + 200), "click", "4")
+        elif moment == "over the hint":
+            x, y, _, _ = p.geometry()
+            ctx.display.run("xdotool", "mousemove", str(x + 150), str(y + 200))
+            wait_until(lambda: p.shot().count(HINT_BACK) > 200, 10, "no hint came")
+        ctx.display.run(ctx.args.closer, p.window)
+        try:
+            rc = p.proc.wait(timeout=15)
+        except subprocess.TimeoutExpired:
+            raise Failure("close request %d (%s) was lost: the window is still there" % (round_ + 1, moment))
+        check(rc == 0, "close request %d (%s) ended the program with status %d" % (round_ + 1, moment, rc))
+
+
 def test_resize(ctx):
     ctx.display.run("xdotool", "mousemove", "0", "0")
     p = ctx.launch()
