@@ -93,8 +93,11 @@ class Program:
     def backtrace(self):
         if self.proc.poll() is not None:
             return "(it has ended)"
-        out = subprocess.run(["gdb", "-p", str(self.proc.pid), "-batch", "-ex", "thread apply all bt"],
-                             capture_output=True, text=True, timeout=60).stdout
+        try:
+            out = subprocess.run(["gdb", "-p", str(self.proc.pid), "-batch", "-ex", "thread apply all bt"],
+                                 capture_output=True, text=True, timeout=60).stdout
+        except OSError:  # an installed package's test machine need not have gdb
+            return "(no gdb to show them)"
         return out[-4000:]
 
     def stderr_so_far(self):
