@@ -58,6 +58,8 @@ int Application::Run(Window& mainWindow, ErrorReports& reports) {
 }
 
 int Application::RunModal(ErrorBox& box) {
+    // Before the loop runs there is nothing to be modal to: the report goes to standard error.
+    if (!main_) throw std::logic_error("the loop does not run yet");
     while (!ended_ && !box.Answered()) Pass(&box);
     return box.Answered() ? box.Answer() : -1;
 }
