@@ -195,6 +195,18 @@ def bright(rgb):
     return rgb[0] > 128 and rgb[1] > 128
 
 
+def eventually(attempt, timeout):
+    """What attempt returns once its checks pass; its last failure when they never do in time."""
+    deadline = time.time() + timeout
+    while True:
+        try:
+            return attempt()
+        except Failure:
+            if time.time() >= deadline:
+                raise
+        time.sleep(0.05)
+
+
 def wait_until(predicate, timeout, message):
     deadline = time.time() + timeout
     while time.time() < deadline:

@@ -16,7 +16,7 @@ import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import (BLUE, CAPTION, HINT_BACK, UNPRIVILEGED, AS_UNPRIVILEGED, WHITE, Display, Failure,  # noqa: E402
-                     Program, bright, check, give, wait_until)
+                     Program, bright, check, eventually, give, wait_until)
 
 TITLE_BOX = (10, 8, 200, 30)     # the 12-point title line
 STATUS_BOX = (10, 30, 110, 45)   # the 8-point status line
@@ -164,10 +164,12 @@ def test_basics(ctx):
     props = p.display.run("xprop", "-id", p.window, "WM_NORMAL_HINTS", "WM_NAME")
     check("specified location" not in props, "the window's position is marked as chosen: %s" % props)
     check('WM_NAME(COMPOUND_TEXT) = "%s"' % CAPTION in props, "WM_NAME is not the caption in COMPOUND_TEXT: %s" % props)
-    time.sleep(0.5)
-    first = p.shot(os.path.join(ctx.args.out, "basics.png"))
-    blue = first.count(BLUE, 0, 0, 401, 411)
-    check(blue > 0.95 * 401 * 411, "only %d blue pixels" % blue)
+    def drawn():
+        shot = p.shot(os.path.join(ctx.args.out, "basics.png"))
+        blue = shot.count(BLUE, 0, 0, 401, 411)
+        check(blue > 0.95 * 401 * 411, "only %d blue pixels" % blue)
+        return shot
+    first = eventually(drawn, 10)
     points = first.white_points(50)
     check(1 <= len(points) <= 100, "%d points below the text" % len(points))
     for (x, y) in points:
@@ -177,9 +179,7 @@ def test_basics(ctx):
     expected = ctx.expected_text(0, 0, 0)
     check(same_text(first, expected, TITLE_BOX), "the title line differs from the driver's")
     check(same_text(first, expected, STATUS_BOX), "the status line does not read 0 0 0")
-    time.sleep(0.5)
-    second = p.shot()
-    check(second.white_points(50) != points, "the points did not move")
+    wait_until(lambda: p.shot().white_points(50) != points, 10, "the points did not move")
 
 
 def test_focus(ctx):
@@ -246,12 +246,15 @@ def test_resize(ctx):
     p = ctx.launch()
     ctx.display.run("xdotool", "windowsize", "--sync", p.window, "600", "500")
     ctx.display.run("xdotool", "mousemove", "1023", "767")  # no hint in the margins
-    time.sleep(0.5)
-    shot = p.shot(os.path.join(ctx.args.out, "resized.png"))
-    check((shot.w, shot.h) == (600, 500), "window is %dx%d" % (shot.w, shot.h))
-    check(shot.count((0xF0, 0xF0, 0xF0), 401, 0, 600, 500) == 199 * 500, "the right margin is not button face")
-    check(shot.count((0xF0, 0xF0, 0xF0), 0, 411, 401, 500) == 401 * 89, "the bottom margin is not button face")
-    check(shot.count(BLUE, 0, 0, 401, 411) > 0.95 * 401 * 411, "the surface left the top-left corner")
+
+    def resized():
+        shot = p.shot(os.path.join(ctx.args.out, "resized.png"))
+        check((shot.w, shot.h) == (600, 500), "window is %dx%d" % (shot.w, shot.h))
+        check(shot.count((0xF0, 0xF0, 0xF0), 401, 0, 600, 500) == 199 * 500, "the right margin is not button face")
+        check(shot.count((0xF0, 0xF0, 0xF0), 0, 411, 401, 500) == 401 * 89, "the bottom margin is not button face")
+        check(shot.count(BLUE, 0, 0, 401, 411) > 0.95 * 401 * 411, "the surface left the top-left corner")
+        return shot
+    eventually(resized, 10)
 
 
 def test_keys(ctx):
@@ -465,12 +468,15 @@ def launch_read_only(ctx, settings, env=None):
 def open_error_box(ctx, p, name):
     subprocess.run([ctx.args.closer, p.window], env=ctx.display.env, check=True)
     box = p.find_window("^Veltany$", own=False)
-    time.sleep(0.3)
-    shot = p.shot(os.path.join(ctx.args.out, name + ".png"), window=box)
-    check(p.proc.poll() is None, "the program ended after a failed save")
-    # An error sign (red), the message (dark text) and a band of buttons.
-    check(shot.count((0xE8, 0x11, 0x23)) > 300, "no error sign on the box")
-    check(sum(1 for y in range(shot.h) for x in range(shot.w) if sum(shot.at(x, y)) < 150) > 200, "no text on the box")
+
+    def drawn():
+        shot = p.shot(os.path.join(ctx.args.out, name + ".png"), window=box)
+        check(p.proc.poll() is None, "the program ended after a failed save")
+        # An error sign (red), the message (dark text) and a band of buttons.
+        check(shot.count((0xE8, 0x11, 0x23)) > 300, "no error sign on the box")
+        check(sum(1 for y in range(shot.h) for x in range(shot.w) if sum(shot.at(x, y)) < 150) > 200,
+              "no text on the box")
+    eventually(drawn, 10)
     return box
 
 
@@ -645,9 +651,8 @@ def test_scale(ctx):
     wait_until(lambda: p.shot().count(BLUE) > 0.9 * 802 * 822, 3, "no magnified surface")
     wait_until_no_hint(p)
     first = check_magnified(ctx, p.shot(os.path.join(ctx.args.out, "scale-2.png")), 2, False, (0, 0, 0), "--scale 2")
-    time.sleep(0.5)
-    second = check_magnified(ctx, p.shot(), 2, False, None, "--scale 2")
-    check(first != second, "the points did not move")
+    eventually(lambda: check(check_magnified(ctx, p.shot(), 2, False, None, "--scale 2") != first,
+                             "the points did not move"), 10)
 
 
 def test_fullscreen(ctx):
@@ -670,11 +675,11 @@ def test_window_id(ctx):
     host_id = host.stdout.readline().strip()
     try:
         p = ctx.launch(args=["--window-id", host_id], settings="[FORM1]\ntime_sec=0\nmode=4\n", window=False)
-        time.sleep(1)
         shoot = lambda path=None: p.shot(path, window=host_id)
-        first = check_magnified(ctx, shoot(os.path.join(ctx.args.out, "window-id.png")), 2, True, (4, 0, 0), "--window-id")
-        time.sleep(0.5)
-        check(check_magnified(ctx, shoot(), 2, True, None, "--window-id") != first, "the points did not move")
+        first = eventually(lambda: check_magnified(ctx, shoot(os.path.join(ctx.args.out, "window-id.png")), 2, True,
+                                                   (4, 0, 0), "--window-id"), 10)
+        eventually(lambda: check(check_magnified(ctx, shoot(), 2, True, None, "--window-id") != first,
+                                 "the points did not move"), 10)
         ctx.display.run("xdotool", "key", "--window", host_id, "Up")  # the host's input is not ours to read
         time.sleep(0.3)
         check_magnified(ctx, shoot(), 2, True, (4, 0, 0), "--window-id, after a key")
@@ -742,13 +747,11 @@ def test_xscreensaver(ctx):
                                             capture_output=True, timeout=20)
         wait_until(lambda: command("-version").returncode == 0, 10, "XScreenSaver did not start")
         check(command("-activate").returncode == 0, "xscreensaver-command -activate failed")
-        time.sleep(2)
-        first = check_magnified(ctx, root_shot(ctx, os.path.join(ctx.args.out, "xscreensaver.png")), 2, True,
-                                (3, 0, 0), "the screensaver")
-        time.sleep(0.5)
-        second = check_magnified(ctx, root_shot(ctx, os.path.join(ctx.args.out, "xscreensaver-2.png")), 2, True,
-                                 None, "the screensaver")
-        check(first != second, "the points did not move under the screensaver")
+        first = eventually(lambda: check_magnified(ctx, root_shot(ctx, os.path.join(ctx.args.out, "xscreensaver.png")),
+                                                   2, True, (3, 0, 0), "the screensaver"), 15)
+        eventually(lambda: check(check_magnified(ctx, root_shot(ctx, os.path.join(ctx.args.out, "xscreensaver-2.png")),
+                                                 2, True, None, "the screensaver") != first,
+                                 "the points did not move under the screensaver"), 10)
         check(command("-deactivate").returncode == 0, "xscreensaver-command -deactivate failed")
         wait_until(lambda: os.path.exists(status) and open(status).read(), 5, "the hack did not end")
         rc, took = open(status).read().split()
