@@ -1,13 +1,17 @@
 # Each library sees only the folders of what it links. A room's include folder lives in the build
-# tree and holds one link, named by the room's path, to the room's sources: "platform/x11/Display.h"
-# is found by what links veltany_x11 and by nothing else, so an include against the direction of
-# the links does not compile.
+# tree and holds, under the room's path, one small header for each of the room's own that
+# includes the real one: "platform/x11/Display.h" is found by what links veltany_x11 and by
+# nothing else, so an include against the direction of the links does not compile. Plain files,
+# not links, so that every platform's build folder is made the same way.
 function(veltany_room target)
   file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   set(dir ${PROJECT_BINARY_DIR}/rooms/${target})
-  get_filename_component(parent ${dir}/${path} DIRECTORY)
-  file(MAKE_DIRECTORY ${parent})
-  file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${dir}/${path} SYMBOLIC)
+  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  foreach(header ${headers})
+    get_filename_component(name ${header} NAME)
+    # Written only when its text changes, so that a new configure rebuilds nothing.
+    file(CONFIGURE OUTPUT ${dir}/${path}/${name} CONTENT "#include \"${header}\"\n" @ONLY)
+  endforeach()
   target_include_directories(${target} PUBLIC ${dir})
   target_link_libraries(${target} PRIVATE veltany_warnings)
 endfunction()

@@ -1,69 +1,170 @@
 #!/usr/bin/env python3
-"""The direction of the rooms, as the build enforces it: with each room's own include path, a
-header of every room it may use is found, and a header of every other room is not; SDL's
-headers are found only in the platform's rooms.
+"""The direction of the rooms, as the build enforces it and as the code keeps it.
 
-usage: check.py COMPILER ROOMS_FILE   (ROOMS_FILE: one "target|folder|include;dirs" line a room)
+1. With each room's own include path, a header of every room it may use is found, and a header
+   of every other room is not.
+2. Every header and source file of every room, of the program and of the tools is preprocessed
+   with its target's own include path, and each file it includes directly must belong to a
+   room it may use, to itself, or to a system library it may reach (SDL, Xlib, fontconfig,
+   libpng, the POSIX-only headers). A file that includes what its path cannot reach fails too.
+
+usage: check.py COMPILER SOURCE_DIR BINARY_DIR ROOMS_FILE
+  ROOMS_FILE: one "target|folder|include;dirs|source;files|DEFINITIONS" line a target
 """
+import concurrent.futures
 import os
+import re
 import subprocess
 import sys
 import tempfile
 
-# What each room may include besides itself: what it links, and what those show in their headers.
+PLATFORM_LIBRARIES = {"SDL", "X11", "fontconfig", "freetype", "png", "posix"}
+
+# What each target may include besides its own folder: the rooms it links (and what their
+# headers show), and the system libraries beyond the C and C++ standard ones.
 MAY_USE = {
-    "animation": set(),
-    "control": {"animation"},
-    "settings": {"animation"},
-    "app": set(),
-    "platform/os": set(),
-    "platform/clocks": set(),
+    "veltany_animation": (set(), set()),
+    "veltany_control": ({"animation"}, set()),
+    # Its files on disk (safe replace, locks, the settings' place) are POSIX today.
+    "veltany_settings": ({"animation"}, {"posix"}),
+    # The command line is read with getopt.
+    "veltany_options": (set(), {"posix"}),
+    "veltany_os": (set(), PLATFORM_LIBRARIES),
+    "veltany_clocks": (set(), set()),
     # The keyboard's modifiers are the commands' own type.
-    "platform/input": {"control", "animation"},
-    "platform/x11": {"platform/os"},
-    "platform/drawing": {"animation"},
-    "platform/window": {"platform/input", "control", "platform/drawing", "animation", "platform/x11"},
-    "platform/errorbox": {"platform/drawing", "animation", "platform/window", "platform/input", "control",
-                          "platform/x11"},
-    "platform/output": {"platform/drawing", "animation", "platform/window", "platform/input", "control",
-                        "platform/errorbox", "platform/x11"},
-    "platform/loop": {"platform/errorbox", "platform/drawing", "animation", "platform/clocks", "platform/window",
-                      "platform/input", "control", "platform/os", "platform/x11"},
+    "veltany_input": ({"control", "animation"}, PLATFORM_LIBRARIES),
+    "veltany_x11": ({"platform/os"}, PLATFORM_LIBRARIES),
+    "veltany_drawing": ({"animation"}, PLATFORM_LIBRARIES),
+    "veltany_window": ({"platform/input", "control", "platform/drawing", "animation", "platform/x11"},
+                       PLATFORM_LIBRARIES),
+    "veltany_errorbox": ({"platform/drawing", "animation", "platform/window", "platform/input", "control",
+                          "platform/x11"}, PLATFORM_LIBRARIES),
+    "veltany_output": ({"platform/drawing", "animation", "platform/window", "platform/input", "control",
+                        "platform/errorbox", "platform/x11"}, PLATFORM_LIBRARIES),
+    "veltany_loop": ({"platform/errorbox", "platform/drawing", "animation", "platform/clocks", "platform/window",
+                      "platform/input", "control", "platform/os", "platform/x11"}, PLATFORM_LIBRARIES),
+    # The program and the tools use the rooms, never a system library of the platform's.
+    "veltany": ({"animation", "control", "settings", "platform/loop", "platform/output", "platform/window",
+                 "platform/errorbox", "platform/clocks", "platform/input", "platform/os", "platform/x11",
+                 "platform/drawing"}, set()),
+    "veltany-trace": ({"animation", "control", "settings", "platform/drawing"}, set()),
 }
 
+POSIX_ONLY = re.compile(r"^(unistd|fcntl|pwd|grp|getopt|dirent|poll|dlfcn|pthread|termios|syslog|spawn)\.h$|^sys/")
 
-def found(compiler, dirs, header, work):
-    source = os.path.join(work, "probe.cpp")
-    with open(source, "w") as f:
-        f.write("#include %s\n" % header)
-    args = [compiler, "-std=c++20", "-E", "-o", os.devnull, source] + ["-I" + d for d in dirs if d]
-    return subprocess.run(args, capture_output=True).returncode == 0
+
+def library_of(path):
+    """Which system library a header outside the tree belongs to ("std" for the standard ones)."""
+    for name, pattern in (("SDL", r"/SDL2/"), ("X11", r"/X11/"), ("fontconfig", r"/fontconfig/"),
+                          ("freetype", r"/freetype2?/"), ("png", r"/(lib)?png[^/]*\.h$|/zlib\.h$")):
+        if re.search(pattern, path):
+            return name
+    rest = re.sub(r"^/usr/(local/)?include/((x86_64|i386|aarch64)[^/]*/)?", "", path)
+    return "posix" if POSIX_ONLY.search(rest) else "std"
+
+
+def preprocess(compiler, path, dirs, definitions):
+    args = [compiler, "-std=c++20", "-x", "c++", "-E", "-H", "-o", os.devnull, path]
+    args += ["-I" + d for d in dirs if d] + ["-D" + d for d in definitions if d]
+    return subprocess.run(args, capture_output=True, text=True)
+
+
+def direct_includes(stderr):
+    """The files a file includes itself: the one-dot lines of -H."""
+    return [line[2:].strip() for line in stderr.splitlines() if line.startswith(". ")]
 
 
 def main():
-    compiler, rooms_file = sys.argv[1], sys.argv[2]
-    rooms = {}
-    src = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    compiler, src, binary, rooms_file = sys.argv[1:5]
+    src, binary = os.path.realpath(src), os.path.realpath(binary)
+    targets = {}
     for line in open(rooms_file):
-        target, folder, dirs = line.rstrip("\n").split("|")
-        rooms[folder] = dirs.split(";")
+        target, folder, dirs, sources, definitions = line.rstrip("\n").split("|")
+        sources = [os.path.join(src, folder, s) for s in sources.split(";") if s]
+        targets[target] = (folder, dirs.split(";"), sources, definitions.split(";"))
     failures = []
-    if set(rooms) != set(MAY_USE):
-        failures.append("the build's rooms %s are not the table's %s" % (sorted(rooms), sorted(MAY_USE)))
-    header_of = {folder: '"%s/%s"' % (folder, sorted(h for h in os.listdir(os.path.join(src, folder)) if h.endswith(".h"))[0])
-                 for folder in rooms}
+    if set(targets) != set(MAY_USE):
+        failures.append("the build's targets %s are not the table's %s" % (sorted(targets), sorted(MAY_USE)))
+
+    def folder_of(path):
+        """The project folder a file belongs to (a room's forwarding header counts as its room's)."""
+        real = os.path.realpath(path)
+        rooms = os.path.join(binary, "rooms") + os.sep
+        if real.startswith(rooms):
+            return os.path.dirname(real[len(rooms):].split(os.sep, 1)[1])
+        if real.startswith(src + os.sep):
+            return os.path.dirname(os.path.relpath(real, src))
+        return None
+
+    # 1. What each room's include path reaches.
+    room_folders = {t: f for t, (f, *_rest) in targets.items() if t not in ("veltany", "veltany-trace")}
+    header_of = {f: '"%s/%s"' % (f, sorted(h for h in os.listdir(os.path.join(src, f)) if h.endswith(".h"))[0])
+                 for f in room_folders.values()}
     with tempfile.TemporaryDirectory() as work:
-        for room, dirs in sorted(rooms.items()):
+        jobs = []
+        for target, folder in sorted(room_folders.items()):
             for other, header in sorted(header_of.items()):
-                allowed = other == room or other in MAY_USE.get(room, set())
-                if found(compiler, dirs, header, work) != allowed:
-                    failures.append("%s %s %s" % (room, "cannot include" if allowed else "can include", header))
-            sdl = found(compiler, dirs, "<SDL.h>", work)
-            if sdl != room.startswith("platform/") and room != "platform/clocks":
-                failures.append("%s %s SDL" % (room, "can include" if sdl else "cannot include"))
+                allowed = other == folder or other in MAY_USE.get(target, (set(), set()))[0]
+                jobs.append((target, header, allowed))
+
+        def reach(numbered):
+            number, (target, header, allowed) = numbered
+            one = os.path.join(work, "probe-%d.cpp" % number)
+            with open(one, "w") as f:
+                f.write("#include %s\n" % header)
+            found = preprocess(compiler, one, targets[target][1], []).returncode == 0
+            return None if found == allowed else "%s %s %s" % (target, "cannot include" if allowed else "can include", header)
+
+        # 2. What every file includes.
+        files = []
+        stems = {}
+        for target, (folder, dirs, sources, definitions) in targets.items():
+            for s in sources:
+                if s.endswith(".cpp"):
+                    stems[os.path.splitext(os.path.realpath(s))[0]] = target
+                    files.append((target, os.path.realpath(s)))
+        for target, folder in room_folders.items():
+            for name in sorted(os.listdir(os.path.join(src, folder))):
+                path = os.path.join(src, folder, name)
+                if name.endswith(".h"):
+                    files.append((stems.get(os.path.splitext(path)[0], target), path))
+        for tool in ("veltany-trace",):
+            folder = targets[tool][0]
+            for name in sorted(os.listdir(os.path.join(src, folder))):
+                if name.endswith(".h"):
+                    files.append((tool, os.path.join(src, folder, name)))
+
+        def includes(job):
+            target, path = job
+            folder, dirs, _sources, definitions = targets[target]
+            rooms, libraries = MAY_USE.get(target, (set(), set()))
+            out = preprocess(compiler, path, dirs, definitions)
+            shown = os.path.relpath(path, src)
+            faults = []
+            missing = re.search(r"fatal error: ([^:]+): No such file", out.stderr)
+            if missing:
+                faults.append("%s (%s) includes %s, which its path does not reach" % (shown, target, missing.group(1)))
+            elif out.returncode != 0:
+                faults.append("%s (%s) does not preprocess: %s" % (shown, target, out.stderr.strip()[-300:]))
+            for included in direct_includes(out.stderr):
+                where = folder_of(included)
+                if where is not None:
+                    if where != folder and where not in rooms:
+                        faults.append("%s (%s) includes %s of %s" % (shown, target, os.path.basename(included), where))
+                    continue
+                library = library_of(included)
+                if library != "std" and library not in libraries:
+                    faults.append("%s (%s) includes %s (%s)" % (shown, target, included, library))
+            return faults
+
+        with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+            failures += [f for f in pool.map(reach, enumerate(jobs)) if f]
+            for faults in pool.map(includes, files):
+                failures += faults
     for f in failures:
         print("FAIL: %s" % f)
-    print("%d rooms checked: %s" % (len(rooms), "the direction holds" if not failures else "%d faults" % len(failures)))
+    print("%d targets, %d files checked: %s" % (len(targets), len(files),
+                                               "the direction holds" if not failures else "%d faults" % len(failures)))
     sys.exit(1 if failures else 0)
 
 

@@ -2,9 +2,9 @@
 """SIGKILL at random moments of a run of 400 saves, by replacement and by rewriting in place (a
 hard link keeps the file from being replaced): the file must always hold the user's other lines
 and one whole pair of values, never one of each; at most our temporary is left, and the next save
-clears it. The kills are spread over the whole of a run, measured first on this machine as it is,
-and the rounds that really landed among the saves are counted: too few, and the test has shown
-nothing.
+clears it. Each kill waits for a save chosen at random to have landed, then strikes within about
+one save's time, so that the kills fall among the saves however busy the machine is; the rounds
+that really landed among them are counted: too few, and the test has shown nothing.
 
 usage: kill_during_save.py VELTANY_TRACE
 """
@@ -19,10 +19,8 @@ import time
 
 SAVES = 400
 ROUNDS = 100
-# Saving is most of a run (start-up is the rest), so about half the kills or more land among the
-# saves; a quarter leaves room for a busy machine's uneven timing, while a test that kills only
-# during start-up, as this one once did, finds 2 in 100.
-FLOOR = 25
+# Every kill is aimed between two saves; only a run that ends before the kill strikes misses.
+FLOOR = 90
 START = "; my notes\r\n[FORM1]\r\ntime_sec=0\r\nmode=0\r\n[Other]\r\nkeep=yes\r\n"
 WHOLE = re.compile(r"; my notes\r\n\[FORM1\]\r\ntime_sec=(\d+)\r\nmode=\1\r\n\[Other\]\r\nkeep=yes\r\n")
 
@@ -54,6 +52,14 @@ def main():
         subprocess.run([trace], input=script, check=True)
         return time.monotonic() - began
 
+    def saved_so_far():
+        """The pair of values the file holds now, or 0 while it is not whole."""
+        try:
+            whole = WHOLE.fullmatch(open(path, "rb").read().decode(errors="replace"))
+        except OSError:
+            return 0
+        return int(whole.group(1)) if whole else 0
+
     report = []
     for way in ("replace", "in-place"):
         if os.path.exists(link):
@@ -61,14 +67,26 @@ def main():
         restart_file()
         if way == "in-place":
             os.link(path, link)
-        span = max(run_whole() for _ in range(3))
+        span = run_whole()
         among, midway = 0, 0
         for round_ in range(1, ROUNDS + 1):
             restart_file()
             proc = subprocess.Popen([trace], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL)
             proc.stdin.write(script)
             proc.stdin.close()
-            time.sleep(random.uniform(0, span))
+            # Wait for save number `aim`, timing the last few saves as they land under the load
+            # of the moment, then kill somewhere inside the next one.
+            aim = random.randrange(5, SAVES - 5)
+            landed = []
+            while proc.poll() is None:
+                now = saved_so_far()
+                if not landed or now > landed[-1][0]:  # a file caught mid-rewrite reads 0
+                    landed.append((now, time.monotonic()))
+                if now >= aim:
+                    break
+                time.sleep(0.0002)
+            recent = [b - a for (_, a), (_, b) in zip(landed[-4:], landed[-3:])]
+            time.sleep(random.uniform(0, min(recent) if recent else 0))
             proc.send_signal(signal.SIGKILL)
             proc.wait()
             content = open(path, "rb").read().decode(errors="replace")
