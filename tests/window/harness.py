@@ -41,7 +41,11 @@ class Display:
 
     def __init__(self, screen="1024x768x24"):
         r, w = os.pipe()
-        self.proc = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", screen, "-nolisten", "tcp"],
+        # -noreset: an X server resets when its last client leaves and drops every connection
+        # still being set up, so a short-lived client (xdotool, xscreensaver-command) that leaves
+        # while a program is connecting would make that program's XOpenDisplay fail.
+        self.proc = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", screen, "-nolisten", "tcp",
+                                      "-noreset"],
                                      pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(w)
         number = b""

@@ -205,20 +205,64 @@ def test_xscreensaver_list(ctx):
     check(add().returncode == 0 and open(rc_path).read() == before, "the second run changed the file")
 
     log = open(os.path.join(ctx.args.out, "xscreensaver.log"), "w")
-    saver = subprocess.Popen(AS_NOBODY + ["xscreensaver", "-no-splash", "-verbose"], env=env, stdout=log, stderr=log)
+    saver = subprocess.Popen(without_installed_hack(AS_NOBODY + ["xscreensaver", "-no-splash", "-verbose"]),
+                             env=env, stdout=log, stderr=log)
     try:
         command = lambda *a: subprocess.run(AS_NOBODY + ["xscreensaver-command"] + list(a), env=env,
                                             capture_output=True, timeout=20)
-        # Seen once under a busy loop on every core: no answer within 10 s, and not a word in its
-        # log; its own -verbose log now goes with the screenshots.
-        wait_until(lambda: command("-version").returncode == 0, 30, "XScreenSaver did not start (its log is beside the screenshots)")
-        check(command("-select", str(len(listed))).returncode == 0, "xscreensaver-command -select failed")
+        try:
+            wait_until(lambda: command("-version").returncode == 0, 30, "XScreenSaver did not start")
+        except Failure as e:
+            raise Failure("%s (status %s); its log: %s\nwhere it waits:\n%s" % (
+                e, saver.poll(), open(os.path.join(ctx.args.out, "xscreensaver.log")).read()[-1500:],
+                where_it_waits(saver.pid)))
+        selected = command("-select", str(len(listed)))
+        check(selected.returncode == 0, "xscreensaver-command -select failed: %s" % selected.stderr.decode(errors="replace"))
         _, _, status = shown_status(ctx, os.path.join(ctx.args.out, "selected.png"), [(m, 0, 0) for m in range(5)])
         check(status == (2, 0, 0), "hack %d is not Veltany with the user's mode: %s" % (len(listed), status))
-        check(command("-deactivate").returncode == 0, "xscreensaver-command -deactivate failed")
+        deactivated = command("-deactivate")
+        check(deactivated.returncode == 0, "xscreensaver-command -deactivate failed: %s" % deactivated.stderr.decode(errors="replace"))
     finally:
         saver.terminate()
         saver.wait(timeout=10)
+
+
+HACK_DIR = "/usr/libexec/xscreensaver"
+
+
+def without_installed_hack(command):
+    """command, run where an installed Veltany in XScreenSaver's hack folder is hidden: XScreenSaver
+    puts that folder first on its hacks' PATH, and this test is of the build, not of the package.
+    The folder gets a throw-away overlay in a mount namespace of the command's own (as an ordinary
+    user, in a user namespace that maps the user back to itself)."""
+    installed = os.path.join(HACK_DIR, "veltany")
+    if not os.path.lexists(installed):
+        return command
+    work = tempfile.mkdtemp(prefix="veltany-hackdir-")
+    os.makedirs(os.path.join(work, "upper"))
+    os.makedirs(os.path.join(work, "work"))
+    hide = ('mount -t overlay overlay -o lowerdir=%s,upperdir=%s/upper,workdir=%s/work %s && rm -f %s && exec "$@"'
+            % (HACK_DIR, work, work, HACK_DIR, installed))
+    if os.geteuid() == 0:
+        return ["unshare", "--mount", "--propagation", "private", "sh", "-c", hide, "sh"] + command
+    back = ["unshare", "--user", "--map-user=%d" % os.getuid(), "--map-group=%d" % os.getgid()]
+    return ["unshare", "--map-root-user", "--mount", "sh", "-c", hide, "sh"] + back + command
+
+
+def where_it_waits(pid):
+    """What a process that does not answer is doing: its system call, and its threads' stacks."""
+    said = []
+    for name in ("wchan", "syscall", "status"):
+        try:
+            said.append("%s: %s" % (name, open("/proc/%d/%s" % (pid, name)).read().strip()))
+        except OSError as e:
+            said.append("%s: %s" % (name, e))
+    try:
+        said.append(subprocess.run(["gdb", "-p", str(pid), "-batch", "-ex", "thread apply all bt"],
+                                   capture_output=True, text=True, timeout=60).stdout[-3000:])
+    except (OSError, subprocess.TimeoutExpired) as e:
+        said.append("no stacks: %s" % e)
+    return "\n".join(said)
 
 
 def programs_of_app_defaults():
