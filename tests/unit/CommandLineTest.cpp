@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,46 +19,66 @@ Options Parse(std::vector<std::string> words) {
 
 // The lines XScreenSaver, its settings program and the other hosts build, and what a user types.
 TEST(CommandLine, AcceptsEveryHostsLineAndRefusesWhatMakesNoSense) {
+    // Every field of what a line asks for: a host's line read wrongly (a lost --no-text, a
+    // window id taken for the root) runs the wrong thing without an error.
     struct Case {
         std::vector<std::string> words;
         Options::Action action;
-        bool root;
-        unsigned long windowId;
-        int scale;
+        bool root = false;
+        unsigned long windowId = 0;
+        int scale = 1;
+        bool fullscreen = false;
+        std::optional<int> period = std::nullopt;
+        std::optional<int> mode = std::nullopt;
+        bool text = true;
     };
+    using A = Options::Action;
     const Case cases[] = {
-        {{}, Options::Action::Run, false, 0, 1},
-        {{"--root"}, Options::Action::Run, true, 0, 1},
-        {{"-root"}, Options::Action::Run, true, 0, 1},
-        {{"--root", "--window-id", "0x1e00007"}, Options::Action::Run, true, 0x1e00007, 1},  // the preview
-        {{"-root", "-window-id", "31457287"}, Options::Action::Run, true, 31457287, 1},
-        {{"--window-id=0x10"}, Options::Action::Run, false, 0x10, 1},
-        {{"-window"}, Options::Action::Run, false, 0, 1},
-        {{"--window", "--scale", "3"}, Options::Action::Run, false, 0, 3},
-        {{"--scale=2"}, Options::Action::Run, false, 0, 2},
-        {{"-h"}, Options::Action::Help, false, 0, 1},
-        {{"--help"}, Options::Action::Help, false, 0, 1},
-        {{"--version"}, Options::Action::Version, false, 0, 1},
-        {{"--scale", "9"}, Options::Action::Error, false, 0, 1},
-        {{"--scale"}, Options::Action::Error, false, 0, 1},
-        {{"--fullscreen", "--scale", "2"}, Options::Action::Error, false, 0, 1},
-        {{"--root", "--fullscreen"}, Options::Action::Error, false, 0, 1},
-        {{"--window-id", "7", "--scale", "2"}, Options::Action::Error, false, 0, 1},
-        {{"--root", "--window"}, Options::Action::Error, false, 0, 1},
-        {{"--window-id", "nowhere"}, Options::Action::Error, false, 0, 1},
-        {{"--bogus"}, Options::Action::Error, false, 0, 1},
-        {{"stray"}, Options::Action::Error, false, 0, 1},
-        {{"--", "--root"}, Options::Action::Error, false, 0, 1},
+        {{}, A::Run},
+        // XScreenSaver's blanking line from veltany.xml, with each setting changed, and MATE's.
+        {{"--root"}, A::Run, true},
+        {{"--root", "--period", "30", "--mode", "2", "--no-text"}, A::Run, true, 0, 1, false, 30, 2, false},
+        {{"--root", "--period", "0", "--mode", "4"}, A::Run, true, 0, 1, false, 0, 4},
+        {{"-root", "-period", "300", "-no-text"}, A::Run, true, 0, 1, false, 300, std::nullopt, false},
+        // Its settings program's preview: both, and the window named wins.
+        {{"--root", "--window-id", "0x1e00007"}, A::Run, true, 0x1e00007},
+        {{"-root", "-window-id", "31457287", "--mode", "0"}, A::Run, true, 31457287, 1, false, std::nullopt, 0},
+        {{"--window-id=0x10"}, A::Run, false, 0x10},
+        // What a user types.
+        {{"-window"}, A::Run},
+        {{"--window", "--scale", "3"}, A::Run, false, 0, 3},
+        {{"--scale=2"}, A::Run, false, 0, 2},
+        {{"--fullscreen"}, A::Run, false, 0, 1, true},
+        {{"-h"}, A::Help},
+        {{"--help"}, A::Help},
+        {{"--version"}, A::Version},
+        {{"--scale", "9"}, A::Error},
+        {{"--scale"}, A::Error},
+        {{"--fullscreen", "--scale", "2"}, A::Error},
+        {{"--root", "--fullscreen"}, A::Error},
+        {{"--window-id", "7", "--scale", "2"}, A::Error},
+        {{"--root", "--window"}, A::Error},
+        {{"--window-id", "nowhere"}, A::Error},
+        {{"--bogus"}, A::Error},
+        {{"stray"}, A::Error},
+        {{"--", "--root"}, A::Error},
     };
     for (const Case& c : cases) {
         std::string line;
         for (const std::string& w : c.words) line += w + " ";
         const Options o = Parse(c.words);
         EXPECT_EQ(o.action, c.action) << line << o.error;
-        if (c.action != Options::Action::Run) continue;
+        if (c.action == A::Error) {
+            EXPECT_FALSE(o.error.empty()) << line;
+            continue;
+        }
         EXPECT_EQ(o.root, c.root) << line;
         EXPECT_EQ(o.windowId, c.windowId) << line;
         EXPECT_EQ(o.scale, c.scale) << line;
+        EXPECT_EQ(o.fullscreen, c.fullscreen) << line;
+        EXPECT_EQ(o.period, c.period) << line;
+        EXPECT_EQ(o.mode, c.mode) << line;
+        EXPECT_EQ(o.text, c.text) << line;
     }
 }
 

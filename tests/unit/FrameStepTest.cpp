@@ -161,11 +161,19 @@ TEST(FrameStep, StraysGoBackToARandomPlaceOnTheirOwnAxis) {
 TEST(FrameStep, TheSwarmSharesOnePatternThatLasts100To200Frames) {
     AnimationState s = Seeded(8);
     RecordingSurface surface;
-    int changes = 0;
+    // The shared countdown falls by 1 a point, 100 a frame; a re-arm draws 10000 … 19999, so from
+    // one re-arm to the next lie 100 to 200 frames (99 when the next runs out at an earlier point).
+    std::vector<int> rearmed;
     double lastT = 0;
-    for (int frame = 0; frame < 2000; ++frame) {
+    for (int frame = 0; frame < 3000; ++frame) {
         veltany::FrameStep(s, surface);
-        if (s.sharedT > lastT) ++changes;
+        if (s.sharedT > lastT) {
+            rearmed.push_back(frame);
+            EXPECT_GE(s.sharedT, 10000 - 100) << "frame " << frame;
+            EXPECT_LE(s.sharedT, 19999 - 1) << "frame " << frame;
+        } else {
+            EXPECT_EQ(s.sharedT, lastT - 100) << "frame " << frame;  // every point consults the one slot
+        }
         lastT = s.sharedT;
         ASSERT_GE(s.sharedR3, 0);
         ASSERT_LE(s.sharedR3, 3);
@@ -176,7 +184,11 @@ TEST(FrameStep, TheSwarmSharesOnePatternThatLasts100To200Frames) {
             ASSERT_LE(s.y1[i], 409);
         }
     }
-    EXPECT_GE(changes, 2000 / 200);
-    EXPECT_LE(changes, 2000 / 100 + 1);
+    ASSERT_GE(rearmed.size(), 3000u / 200);
+    EXPECT_EQ(rearmed.front(), 0);  // drawn while point 1 of the first frame is handled
+    for (std::size_t k = 1; k < rearmed.size(); ++k) {
+        EXPECT_GE(rearmed[k] - rearmed[k - 1], 99) << "re-arm " << k;
+        EXPECT_LE(rearmed[k] - rearmed[k - 1], 200) << "re-arm " << k;
+    }
     for (int i = 1; i <= 100; ++i) EXPECT_EQ(s.r3[i], 0);  // the prepared slots stay as seeded
 }

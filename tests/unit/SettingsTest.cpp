@@ -109,7 +109,7 @@ TEST(IniText, WritingKeepsEveryOtherByte) {
     for (const Case& c : cases) EXPECT_EQ(WithValue(c.before, "FORM1", c.key, c.value), c.after) << c.what;
 }
 
-TEST(Params, FirstRunHasDefaultsAndClosingCreatesTheFile) {
+TEST(Params, FirstRunHasDefaultsAndTheFirstSaveCreatesTheFile) {
     TempFolder dir;
     const std::string path = veltany::settings::LocateSettings(dir.Path().string() + "/").path;
     EXPECT_EQ(path, dir.Path().string() + "//option.ini");
@@ -160,7 +160,7 @@ TEST(Params, HostileFilesLoadTheirDefaultsAndSavesKeepOrFail) {
         std::function<void()> make;
         int32_t rm, time;                      // after loading over rm 1, time 0
         std::optional<std::string> saved;      // the file after saving; nothing when the save must fail
-        bool asNobody = false;
+        bool asNobody = false;                 // must be unprivileged: as root, run as nobody
     };
     const Case cases[] = {
         {"empty", [&] { Put(path, ""); }, 1, 0, added},
@@ -183,10 +183,6 @@ TEST(Params, HostileFilesLoadTheirDefaultsAndSavesKeepOrFail) {
     };
     chmod(dir.Path().c_str(), 0777);
     for (const Case& c : cases) {
-        if (c.asNobody && geteuid() != 0) {
-            std::printf("skipped without root: %s\n", c.what);
-            continue;
-        }
         std::error_code ec;
         fs::remove_all(path, ec);
         c.make();
@@ -206,7 +202,8 @@ TEST(Params, HostileFilesLoadTheirDefaultsAndSavesKeepOrFail) {
                 return std::string(e.what()) == "Unable to write to " + path ? 1 : 11;
             }
         };
-        const int rc = c.asNobody ? AsNobody(loadAndSave) : loadAndSave();
+        // An ordinary user is bound by the file's mode already; root is not, and runs it as nobody.
+        const int rc = c.asNobody && geteuid() == 0 ? AsNobody(loadAndSave) : loadAndSave();
         ASSERT_NE(rc, 10) << c.what << ": loading gave the wrong values";
         ASSERT_NE(rc, 11) << c.what << ": the failure named the wrong file";
         if (c.saved) {
