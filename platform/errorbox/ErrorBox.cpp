@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/errorbox/LineWrap.h"
 #include "platform/input/EventTarget.h"
 
 namespace veltany::platform {
@@ -23,37 +24,6 @@ int TextWidth(TTF_Font* font, const std::string& text) {
     int w = 0, h = 0;
     TTF_SizeUTF8(font, text.c_str(), &w, &h);
     return w;
-}
-
-// Greedy wrapping at spaces and slashes; a word wider than the line is cut where it must be.
-std::vector<std::string> Wrap(TTF_Font* font, const std::string& text, int width) {
-    std::vector<std::string> lines;
-    std::string line;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        std::size_t end = text.find_first_of(" /", i);
-        end = end == std::string::npos ? text.size() : end + 1;
-        std::string word = text.substr(i, end - i);
-        i = end;
-        if (TextWidth(font, line + word) <= width) {
-            line += word;
-            continue;
-        }
-        if (!line.empty()) lines.push_back(line);
-        line.clear();
-        for (std::size_t k = 0; k < word.size();) {  // whole UTF-8 characters at a time
-            std::size_t n = 1;
-            while (k + n < word.size() && (static_cast<unsigned char>(word[k + n]) & 0xC0) == 0x80) ++n;
-            if (!line.empty() && TextWidth(font, line + word.substr(k, n)) > width) {
-                lines.push_back(line);
-                line.clear();
-            }
-            line += word.substr(k, n);
-            k += n;
-        }
-    }
-    if (!line.empty() || lines.empty()) lines.push_back(line);
-    return lines;
 }
 
 void FillRect(SDL_Surface* s, int x, int y, int w, int h, Uint32 rgb) {
@@ -116,7 +86,8 @@ ErrorBox::ErrorBox(const std::string& title, const std::string& message, std::ve
 
 void ErrorBox::Layout(const std::string& message, int screenWidth, int screenHeight) {
     lineHeight_ = TTF_FontLineSkip(font_);
-    lines_ = Wrap(font_, message, std::max(100, std::min(MaxTextWidth, screenWidth - TextLeft - Margin)));
+    lines_ = WrapLines(message, std::max(100, std::min(MaxTextWidth, screenWidth - TextLeft - Margin)),
+                       [this](const std::string& text) { return TextWidth(font_, text); });
     // A message taller than the screen loses its middle (of a long path, the folders between).
     const std::size_t fit = static_cast<std::size_t>(std::max(2, (screenHeight - 3 * Margin - BandHeight) / lineHeight_));
     if (lines_.size() > fit) {
