@@ -202,7 +202,11 @@ def test_xscreensaver_list(ctx):
     check(listed[:-1] == stock and listed[-1] == '"Veltany" veltany --root',
           "the list is not XScreenSaver's own with Veltany last (%d of %d entries)" % (len(listed), len(stock)))
     before = open(rc_path).read()
-    check(add().returncode == 0 and open(rc_path).read() == before, "the second run changed the file")
+    again = add()
+    check(again.returncode == 0 and open(rc_path).read() == before, "the second run changed the file")
+    # The number it tells the user to select is Veltany's place in the list.
+    said = re.search(r"-select (\d+)", again.stdout)
+    check(said and int(said.group(1)) == len(listed), "it names hack %s, not %d" % (said and said.group(1), len(listed)))
 
     log = open(os.path.join(ctx.args.out, "xscreensaver.log"), "w")
     saver = subprocess.Popen(without_installed_hack(AS_NOBODY + ["xscreensaver", "-no-splash", "-verbose"]),
