@@ -1,7 +1,6 @@
 #include "animation/MotionRules.h"
 
-#include <cmath>
-
+#include "animation/ExtendedTrig.h"
 #include "animation/Random.h"
 #include "animation/Round.h"
 
@@ -31,7 +30,7 @@ struct Trig {
     Axis axis;
     Real operator()(Real u) const {
         const Real a = PhaseAngle(u);
-        return axis == Axis::X ? cosl(a) : sinl(a);
+        return axis == Axis::X ? ExtendedCos(a) : ExtendedSin(a);
     }
 };
 

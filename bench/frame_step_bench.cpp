@@ -1,9 +1,10 @@
 // The frame step of each mode, drawing on the offscreen surface, against its floor: the same
-// 400 extended-precision cosines and sines alone.
+// 400 extended-precision cosines and sines alone, by the C library and by the program's own.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 
+#include "animation/ExtendedTrig.h"
 #include "animation/FrameStep.h"
 #include "animation/Random.h"
 #include "animation/Seed.h"
@@ -44,6 +45,19 @@ void TrigFloor(benchmark::State& st) {
     }
 }
 BENCHMARK(TrigFloor)->Unit(benchmark::kMicrosecond);
+
+// The same 400 by the program's own cosine and sine, which the motion rules use.
+void OwnTrigFloor(benchmark::State& st) {
+    long double angles[200];
+    for (int i = 0; i < 200; ++i) angles[i] = 20626.48L - (100.0L + i) * 360.0L / 6.283185307179586477L;
+    for (auto _ : st) {
+        long double sum = 0;
+        for (int i = 0; i < 200; ++i) sum += veltany::ExtendedCos(angles[i]) + veltany::ExtendedSin(angles[i]);
+        benchmark::DoNotOptimize(sum);
+        for (auto& a : angles) a += 0.0001L;
+    }
+}
+BENCHMARK(OwnTrigFloor)->Unit(benchmark::kMicrosecond);
 
 // What a whole fill costs, blue over all 401 × 411 pixels: a colour other than the surface's
 // own each time, so it can never restore only what was drawn.
