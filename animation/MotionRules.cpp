@@ -99,17 +99,21 @@ Real Mode4(Real p, Real T, Trig c, Real v) {
 
 }  // namespace
 
-int32_t Displacement(int32_t rm, PatternInUse slot, Axis axis, double v) {
+long double DisplacementValue(int32_t rm, PatternInUse slot, Axis axis, double v) {
     const Trig c{axis};
     const Real p = slot.p;
     switch (rm) {
-        case 0: return Round(Mode0(p, c, v));
-        case 1: return Round(Mode1(p, c, v));
-        case 2: return Round(Mode2(p, c, v));
-        case 3: return Round(Mode3(p, c, v));
-        case 4: return Round(Mode4(p, slot.T, c, v));
+        case 0: return Mode0(p, c, v);
+        case 1: return Mode1(p, c, v);
+        case 2: return Mode2(p, c, v);
+        case 3: return Mode3(p, c, v);
+        case 4: return Mode4(p, slot.T, c, v);
         default: return 0;
     }
+}
+
+int32_t Displacement(int32_t rm, PatternInUse slot, Axis axis, double v) {
+    return Round(DisplacementValue(rm, slot, axis, v));
 }
 
 }  // namespace veltany

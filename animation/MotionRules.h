@@ -15,4 +15,7 @@ struct PatternInUse {
 // The whole-pixel step of one axis; a mode outside 0 … 4 gives 0 and draws nothing.
 int32_t Displacement(int32_t rm, PatternInUse slot, Axis axis, double v);
 
+// The same step before it is rounded, in extended precision, with the same draws.
+long double DisplacementValue(int32_t rm, PatternInUse slot, Axis axis, double v);
+
 }  // namespace veltany

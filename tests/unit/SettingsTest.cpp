@@ -186,7 +186,16 @@ TEST(Params, HostileFilesLoadTheirDefaultsAndSavesKeepOrFail) {
         std::error_code ec;
         fs::remove_all(path, ec);
         c.make();
-        const std::string before = fs::is_regular_file(path) ? Slurp(path) : "";
+        // What the file holds, read even where its mode forbids it to its owner.
+        std::string before;
+        if (fs::is_regular_file(path) && !fs::is_symlink(path)) {
+            const auto mode = fs::status(path).permissions();
+            fs::permissions(path, fs::perms::owner_read, fs::perm_options::add);
+            before = Slurp(path);
+            fs::permissions(path, mode);
+        } else if (fs::is_regular_file(path)) {
+            before = Slurp(path);
+        }
         // Runs in a child when it must be unprivileged; a FIFO that blocked would hang until ctest's timeout.
         auto loadAndSave = [&]() -> int {
             AnimationState s;
