@@ -8,7 +8,7 @@ import os
 import sys
 import xml.etree.ElementTree as ET
 
-PASSES = ("tests", "sanitizers", "fuzz", "package")
+PASSES = ("tests", "sanitizers", "windows", "fuzz", "package")
 
 
 def skip_reason(output):

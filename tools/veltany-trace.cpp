@@ -18,13 +18,8 @@
 #include "animation/Seed.h"
 #include "control/AutoChange.h"
 #include "control/Commands.h"
-#include "platform/drawing/BackSurface.h"
-#include "platform/drawing/Fonts.h"
-#include "platform/drawing/PngFile.h"
-#include "settings/IniFile.h"
-#include "settings/Params.h"
-#include "settings/SafeWrite.h"
 #include "tools/Invariants.h"
+#include "tools/TracePlatform.h"
 
 namespace {
 
@@ -50,7 +45,7 @@ enum class Read { Line, End, TooLong, Failed };
 // One line of standard input without its newline, at most LongestLine bytes.
 Read ReadLine(std::string& line) {
     line.clear();
-    for (int c; (c = getc_unlocked(stdin)) != EOF;) {
+    for (int c; (c = veltany::trace::ReadByte()) != EOF;) {
         if (c == '\n') return Read::Line;
         if (line.size() == LongestLine) return Read::TooLong;
         line += static_cast<char>(c);
@@ -160,7 +155,7 @@ private:
 
     void Frame(const Words& w) {
         const int64_t n = w.size() == 2 ? Whole(w[1], 0, INT64_MAX) : 1;
-        veltany::Surface& surface = Offscreen();
+        veltany::Surface& surface = Offscreen().Drawing();
         for (int64_t k = 0; k < n; ++k) {
             veltany::FrameStep(state_, surface);
             Check(veltany::trace::AfterFrame(state_));
@@ -169,13 +164,7 @@ private:
 
     void DumpState(const Words&) { Dump(state_); }
 
-    void Png(const Words& w) {
-        const std::string png = veltany::platform::EncodePng(Offscreen().Pixels());
-        if (png.empty() || !veltany::settings::SaveFile(w[1], png)) {
-            std::fprintf(stderr, "cannot write %s\n", w[1].c_str());
-            failed_ = true;
-        }
-    }
+    void Png(const Words& w) { Report(Offscreen().WritePng(w[1])); }
 
     void Key(const Words& w) {
         const Command c = ParseCommand(w, true);
@@ -200,15 +189,15 @@ private:
         }
     }
 
-    void Load(const Words& w) { veltany::settings::ReadParams(state_, w[1]); }
+    void Load(const Words& w) { Report(veltany::trace::LoadSettings(state_, w[1])); }
 
-    void Save(const Words& w) {
-        try {
-            veltany::settings::WriteParams(state_, w[1]);
-        } catch (const veltany::settings::IniWriteError& e) {
-            std::fprintf(stderr, "%s\n", e.what());
-            failed_ = true;
-        }
+    void Save(const Words& w) { Report(veltany::trace::SaveSettings(state_, w[1])); }
+
+    // A png, load or save that failed says why; the run goes on and ends with status 4.
+    void Report(const std::optional<std::string>& failure) {
+        if (!failure) return;
+        std::fprintf(stderr, "%s\n", failure->c_str());
+        failed_ = true;
     }
 
     // Only from the start-up seeding on: before it the state is all zeros, not yet the program's.
@@ -216,20 +205,16 @@ private:
         if (check_ && started_ && broken) throw Broken{*broken};
     }
 
-    veltany::platform::BackSurface& Offscreen() {
-        if (!surface_) {
-            fonts_ = std::make_unique<veltany::platform::FontSet>(veltany::platform::MatchFontFile(veltany::platform::DialogFace));
-            surface_ = std::make_unique<veltany::platform::BackSurface>(*fonts_);
-        }
-        return *surface_;
+    veltany::trace::Offscreen& Offscreen() {
+        if (!offscreen_) offscreen_ = veltany::trace::MakeOffscreen();
+        return *offscreen_;
     }
 
     bool check_;
     bool started_ = false;
     bool failed_ = false;
     AnimationState state_;
-    std::unique_ptr<veltany::platform::FontSet> fonts_;
-    std::unique_ptr<veltany::platform::BackSurface> surface_;
+    std::unique_ptr<veltany::trace::Offscreen> offscreen_;
 };
 
 // The script's verbs; the manual page describes each.
@@ -265,6 +250,7 @@ std::string Excerpt(const std::string& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    veltany::trace::UseByteStreams();
     const std::string arg = argc == 2 ? argv[1] : "";
     if (arg == "--help") {
         std::fputs(Usage, stdout);

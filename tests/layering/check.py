@@ -18,14 +18,16 @@ import subprocess
 import sys
 import tempfile
 
-PLATFORM_LIBRARIES = {"SDL", "X11", "fontconfig", "freetype", "png", "posix"}
+PLATFORM_LIBRARIES = {"SDL", "X11", "fontconfig", "freetype", "png", "posix"}  # the SDL/X11 platform's
 
 # What each target may include besides its own folder: the rooms it links (and what their
 # headers show), and the system libraries beyond the C and C++ standard ones.
 MAY_USE = {
     "veltany_animation": (set(), set()),
     "veltany_control": ({"animation"}, set()),
-    # Its files on disk (safe replace, locks, the settings' place) are POSIX today.
+    # The INI text logic is portable: it reaches no POSIX-only or Windows-only header.
+    "veltany_settings_text": (set(), set()),
+    # Its files on disk (safe replace, locks, the settings' place) are POSIX.
     "veltany_settings": ({"animation"}, {"posix"}),
     # The command line is read with getopt.
     "veltany_options": (set(), {"posix"}),
@@ -47,9 +49,12 @@ MAY_USE = {
     "veltany": ({"animation", "control", "settings", "platform/loop", "platform/output", "platform/window",
                  "platform/errorbox", "platform/clocks", "platform/input", "platform/os", "platform/x11",
                  "platform/drawing"}, set()),
+    # The driver's platform part (tools/TracePlatform*.cpp) is the one file here that may reach
+    # the platform: the desktop's through its rooms, the core's through the C library's streams.
     "veltany-trace": ({"animation", "control", "settings", "platform/drawing"}, set()),
 }
 
+WINDOWS_ONLY = re.compile(r"^(windows|winbase|winuser|wingdi|windef|winnt|io|direct|shlobj|shellapi)\.h$", re.I)
 POSIX_ONLY = re.compile(r"^(unistd|fcntl|pwd|grp|getopt|dirent|poll|dlfcn|pthread|termios|syslog|spawn)\.h$|^sys/")
 
 
@@ -60,6 +65,8 @@ def library_of(path):
         if re.search(pattern, path):
             return name
     rest = re.sub(r"^/usr/(local/)?include/((x86_64|i386|aarch64)[^/]*/)?", "", path)
+    if WINDOWS_ONLY.search(os.path.basename(path)):
+        return "windows"
     return "posix" if POSIX_ONLY.search(rest) else "std"
 
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <quadmath.h>
 
 #include <cmath>
 
@@ -15,8 +16,9 @@ namespace {
 constexpr long double TwoPi = 6.283185307179586477L;
 
 long double Angle(long double u) { return (129600.0L / TwoPi) - (u * 360.0L) / TwoPi; }
-long double Cx(long double u) { return cosl(Angle(u)); }
-long double Sy(long double u) { return sinl(Angle(u)); }
+// The true cosine and sine (quadruple precision) rounded to the extended type: no C library's.
+long double Cx(long double u) { return static_cast<long double>(cosq(Angle(u))); }
+long double Sy(long double u) { return static_cast<long double>(sinq(Angle(u))); }
 
 // The phase whose angle is a, in the loop's first turn.
 long double PhaseFor(long double a) { return 360.0L - a * TwoPi / 360.0L; }
