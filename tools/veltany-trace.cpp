@@ -14,6 +14,7 @@
 
 #include "animation/AnimationState.h"
 #include "animation/FrameStep.h"
+#include "animation/MotionRules.h"
 #include "animation/Random.h"
 #include "animation/Seed.h"
 #include "control/AutoChange.h"
@@ -24,6 +25,7 @@
 namespace {
 
 using veltany::AnimationState;
+using veltany::Axis;
 
 constexpr const char* Usage =
     "Usage: veltany-trace [--check] < SCRIPT\n"
@@ -164,6 +166,24 @@ private:
 
     void DumpState(const Words&) { Dump(state_); }
 
+    // One step of the motion rules alone, its ratios drawn from the seed given, the phase given
+    // by its 64 bits (so that no build reads it differently); as seed, it leaves the generator there.
+    void Step(const Words& w) {
+        const auto rm = static_cast<int32_t>(Whole(w[1], INT32_MIN, INT32_MAX));
+        const auto p = static_cast<double>(Whole(w[2], 0, 3));
+        Expect(w[3] == "x" || w[3] == "y");
+        const auto T = static_cast<double>(Whole(w[4], INT32_MIN, INT32_MAX));
+        const auto seed = static_cast<uint32_t>(Whole(w[5], 0, UINT32_MAX));
+        Expect(w[6].size() == 18 && w[6].compare(0, 2, "0x") == 0 &&
+               w[6].find_first_not_of("0123456789abcdef", 2) == std::string::npos);
+        const uint64_t bits = std::strtoull(w[6].c_str() + 2, nullptr, 16);
+        double v = 0;
+        std::memcpy(&v, &bits, sizeof v);
+        veltany::SetRandSeed(seed);
+        const Axis axis = w[3] == "x" ? Axis::X : Axis::Y;
+        std::printf("step %" PRId32 "\n", veltany::Displacement(rm, veltany::PatternInUse{p, T}, axis, v));
+    }
+
     void Png(const Words& w) { Report(Offscreen().WritePng(w[1])); }
 
     void Key(const Words& w) {
@@ -222,7 +242,7 @@ const Trace::Verb Trace::Verbs[] = {
     {"seed", 1, 1, &Trace::Seed},   {"set", 2, 2, &Trace::Set},   {"start", 0, 0, &Trace::Start},
     {"frame", 0, 1, &Trace::Frame}, {"dump", 0, 0, &Trace::DumpState}, {"png", 1, 1, &Trace::Png},
     {"key", 1, 3, &Trace::Key},     {"wheel", 1, 3, &Trace::Wheel}, {"tick", 0, 1, &Trace::Tick},
-    {"load", 1, 1, &Trace::Load},   {"save", 1, 1, &Trace::Save},
+    {"load", 1, 1, &Trace::Load},   {"save", 1, 1, &Trace::Save},   {"step", 6, 6, &Trace::Step},
 };
 
 void Trace::Run(const std::vector<std::string>& w) {

@@ -1,11 +1,12 @@
 // Finds phases on rounding boundaries: steps whose value lies so close to a half-integer that
 // only extended precision rounds them the true way. For each one printed, the motion rules'
 // value and the reference (the same extended-precision formula with the true cosine or sine,
-// from quadruple precision, rounded to 64 bits) round alike and lie at least 16 ulps from the
-// boundary, while the same formula in double precision rounds the other way. Its output is the
-// table of tests/unit/BoundaryTable.h.
+// from quadruple precision, rounded to 64 bits) round alike and lie at least 16 ulps but at
+// most 6 × 10^-17 from the boundary, while the same formula in double precision rounds the
+// other way. Its output is the table of tests/unit/BoundaryTable.h, which
+// tests/boundaries/make_script then writes as a driver script.
 //
-// usage: find_boundaries [ENTRIES_PER_CELL]
+// usage: find_boundaries CELL [ENTRIES]   (CELL 0 … 7; cmake --build build-tests -t find_boundaries)
 #include <quadmath.h>
 
 #include <algorithm>
@@ -116,8 +117,10 @@ void Search(const Cell cell, uint32_t seed, double T, int wanted) {
     auto inDouble = [&](double v) {
         return Formula<double>(cell, draws, T, v, [&](double a) { return cosine ? std::cos(a) : std::sin(a); });
     };
+    // Large phases, where the angle is largest and any constant or draw held in double precision
+    // moves the value by more than the row's distance from its boundary.
     const long double step = 0.002L;
-    long double a = 0.001L;
+    long double a = 200.0L;
     long double va = ours(static_cast<double>(a));
     int local = 0;
     for (long double b = a + step; b <= 360.0L && local < wanted; a = b, va = ours(static_cast<double>(a)), b += step) {
@@ -137,7 +140,7 @@ void Search(const Cell cell, uint32_t seed, double T, int wanted) {
             const long double mine = ours(v), ref = reference(v);
             const long double gap = std::fabs(ref - h) / Ulp(ref);
             const auto want = static_cast<int32_t>(std::rintl(ref));
-            if (gap < 16 || static_cast<int32_t>(std::rintl(mine)) != want) continue;
+            if (gap < 16 || std::fabs(ref - h) > 6e-17L || static_cast<int32_t>(std::rintl(mine)) != want) continue;
             if (static_cast<int32_t>(std::rint(inDouble(v))) == want) continue;
             if (std::fabs(static_cast<long double>(Formula<long double>(cell, draws, T, v, [&](long double x) {
                     return cosine ? veltany::ExtendedCos(x) : veltany::ExtendedSin(x);
