@@ -1,10 +1,9 @@
 #include "app/CommandLine.h"
 
-#include <getopt.h>
-
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <algorithm>
+#include <string_view>
 #include <vector>
 
 namespace veltany {
@@ -92,32 +91,61 @@ unsigned long ParseWindowId(const std::string& text) {
     return id;
 }
 
+namespace {
+
+// The rows an option word names: the one spelled out, or every row it is the start of.
+std::vector<const Option*> Named(std::string_view name) {
+    std::vector<const Option*> rows;
+    for (const Option& row : Table) {
+        if (name == row.name) return {&row};
+        if (!name.empty() && std::string_view(row.name).substr(0, name.size()) == name) rows.push_back(&row);
+    }
+    return rows;
+}
+
+}  // namespace
+
+// GNU's long options, with one dash too and with unique abbreviations, as getopt_long_only reads
+// them; "--" ends the options, and anything after them is an error.
 Options ParseCommandLine(int argc, char** argv) {
-    std::vector<option> longs;
-    for (const Option& row : Table) longs.push_back({row.name, row.value ? required_argument : no_argument, nullptr, 0});
-    longs.push_back({nullptr, 0, nullptr, 0});
     Options o;
     bool window = false;
-    opterr = 0;  // our own message, with the usage
-    optind = 0;  // glibc starts afresh, forgetting any earlier parse
-    for (;;) {
-        int index = -1;
-        const int c = getopt_long_only(argc, argv, "+h", longs.data(), &index);
-        if (c == -1) break;
-        if (c == 'h') {
+    int i = 1;
+    for (; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word == "--") {
+            ++i;
+            break;
+        }
+        if (word.size() < 2 || word[0] != '-') break;
+        if (word == "-h") {
             o.action = Options::Action::Help;
             continue;
         }
-        if (c == '?' || index < 0) {
-            const char* arg = argv[optind - 1];
-            return Error(optopt && index < 0 ? std::string("unknown option: ") + arg
-                                             : std::string("option needs a value: ") + arg);
+        const std::string_view body = std::string_view(word).substr(word[1] == '-' ? 2 : 1);
+        const std::size_t equals = body.find('=');
+        const std::vector<const Option*> rows = Named(body.substr(0, equals));
+        if (rows.empty()) return Error("unknown option: " + word);
+        if (rows.size() > 1) {
+            std::string names;
+            for (const Option* row : rows) names += std::string(names.empty() ? "" : ", ") + "--" + row->name;
+            return Error("ambiguous option: " + word + " (" + names + ")");
         }
-        const Option& row = Table[index];
-        if (std::string error = row.apply(o, optarg); !error.empty()) return Error(error);
+        const Option& row = *rows[0];
+        std::string value;
+        if (!row.value) {
+            if (equals != std::string_view::npos) return Error("option takes no value: " + word);
+        } else if (equals != std::string_view::npos) {
+            value = std::string(body.substr(equals + 1));
+        } else if (i + 1 < argc) {
+            value = argv[++i];
+        } else {
+            return Error("option needs a value: " + word);
+        }
+        if (std::string error = row.apply(o, value.c_str()); !error.empty()) return Error(error);
         window = window || std::string(row.name) == "window";
     }
-    if (optind < argc) return Error(std::string("unexpected argument: ") + argv[optind]);
+    if (i < argc) return Error(std::string("unexpected argument: ") + argv[i]);
     if (o.action != Options::Action::Run) return o;
     if (std::string error = Conflict(o, window); !error.empty()) return Error(error);
     return o;

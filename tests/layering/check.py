@@ -29,8 +29,8 @@ MAY_USE = {
     "veltany_settings_text": (set(), set()),
     # Its files on disk (safe replace, locks, the settings' place) are POSIX.
     "veltany_settings": ({"animation"}, {"posix"}),
-    # The command line is read with getopt.
-    "veltany_options": (set(), {"posix"}),
+    # The command line: portable.
+    "veltany_options": (set(), set()),
     "veltany_os": (set(), PLATFORM_LIBRARIES),
     "veltany_clocks": (set(), set()),
     # The keyboard's modifiers are the commands' own type.

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/CommandLine.h"
@@ -80,6 +81,31 @@ TEST(CommandLine, AcceptsEveryHostsLineAndRefusesWhatMakesNoSense) {
         EXPECT_EQ(o.mode, c.mode) << line;
         EXPECT_EQ(o.text, c.text) << line;
     }
+}
+
+TEST(CommandLine, AnErrorNamesTheOptionAndWhatIsWrongWithIt) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--bogus"}, "unknown option: --bogus"},
+        {{"-x"}, "unknown option: -x"},
+        {{"--root", "--bogus=1"}, "unknown option: --bogus=1"},
+        {{"--no-text=1"}, "option takes no value: --no-text=1"},
+        {{"--windo"}, "ambiguous option: --windo (--window, --window-id)"},
+        {{"-win", "7"}, "ambiguous option: -win (--window, --window-id)"},
+        {{"--scale"}, "option needs a value: --scale"},
+        {{"--root", "--window-id"}, "option needs a value: --window-id"},
+        {{"stray"}, "unexpected argument: stray"},
+        {{"--", "--root"}, "unexpected argument: --root"},
+        {{"-"}, "unexpected argument: -"},
+    };
+    for (const auto& [words, message] : cases) {
+        const Options o = Parse(words);
+        EXPECT_EQ(o.action, Options::Action::Error) << message;
+        EXPECT_EQ(o.error, message);
+    }
+    // A unique start of a name is that option, as GNU's parser takes it.
+    EXPECT_TRUE(Parse({"--full"}).fullscreen);
+    EXPECT_EQ(Parse({"-sc", "3"}).scale, 3);
+    EXPECT_EQ(Parse({"--window-i=0x20"}).windowId, 0x20u);
 }
 
 TEST(CommandLine, TheHostsSettingsOverrideTheSavedOnes) {
