@@ -1,19 +1,15 @@
 #include "platform/input/WheelTurns.h"
 
+#include <cmath>
+
 namespace veltany::platform {
 
 int WheelTurns::Add(float notches) {
-    pending_ += notches;
-    int whole = 0;
-    while (pending_ >= 1) {
-        pending_ -= 1;
-        ++whole;
-    }
-    while (pending_ <= -1) {
-        pending_ += 1;
-        --whole;
-    }
-    return whole;
+    if (!std::isfinite(notches)) return 0;  // a broken event must not stop the wheel for good
+    pending_ += std::fmax(-MostNotches, std::fmin(MostNotches, notches));
+    const float whole = std::trunc(pending_);
+    pending_ -= whole;
+    return static_cast<int>(whole);
 }
 
 }  // namespace veltany::platform

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "platform/input/WheelTurns.h"
@@ -16,6 +17,11 @@ TEST(WheelTurns, PartTurnsAddUpAcrossAChangeOfDirection) {
         {"back and forth", {0.75f, -0.25f, 0.5f}, {0, 0, 1}},
         {"down past a part-turn up", {0.5f, -1.5f}, {0, -1}},
         {"three at once", {3.25f, 0.75f}, {3, 1}},
+        // A broken event neither stops the wheel nor makes endless commands.
+        {"no number between", {0.5f, NAN, 0.5f}, {0, 0, 1}},
+        {"infinite", {INFINITY, -INFINITY, 1}, {0, 0, 1}},
+        {"2^24 at once: clamped, and counted at once", {16777216.0f, 1}, {100, 1}},
+        {"far too much down", {-1e30f, -0.5f, -0.5f}, {-100, 0, -1}},
     };
     for (const Case& c : cases) {
         veltany::platform::WheelTurns wheel;
