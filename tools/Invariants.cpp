@@ -27,6 +27,7 @@ Broken AfterStart(const AnimationState& s) {
         if (s.r3[i] != 0 || s.t[i] < 10000 || s.t[i] > 19999) return Point(i, "slot seeded wrong");
     }
     if (s.r3m != 0.001 || s.r1 != 0) return "phase step not seeded to 0.001";
+    if (s.sharedR3 != 0 || s.sharedT != 0) return "the shared slot not seeded to pattern 0, countdown 0";
     if (s.timer != s.time) return "timer does not start at time";
     return std::nullopt;
 }

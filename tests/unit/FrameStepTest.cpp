@@ -7,6 +7,7 @@
 #include "animation/FrameStep.h"
 #include "animation/Random.h"
 #include "animation/Seed.h"
+#include "control/Commands.h"
 
 using veltany::AnimationState;
 
@@ -191,4 +192,31 @@ TEST(FrameStep, TheSwarmSharesOnePatternThatLasts100To200Frames) {
         EXPECT_LE(rearmed[k] - rearmed[k - 1], 200) << "re-arm " << k;
     }
     for (int i = 1; i <= 100; ++i) EXPECT_EQ(s.r3[i], 0);  // the prepared slots stay as seeded
+}
+
+TEST(StartUp, AStartAgainIsANewStartInEveryValueTheSeedingSets) {
+    AnimationState run = Seeded(5);
+    RecordingSurface surface;
+    for (int frame = 0; frame < 300; ++frame) veltany::FrameStep(run, surface);  // a pattern drawn, phases running
+    veltany::control::KeyCommand(run, veltany::control::VkUp, {});                // a new speed
+    veltany::SetRandSeed(77);
+    veltany::StartUp(run, nullptr);
+    AnimationState fresh;  // what a new start finds, with the settings the run had
+    fresh.rm = run.rm;
+    fresh.time = run.time;
+    veltany::SetRandSeed(77);
+    veltany::StartUp(fresh, nullptr);
+    for (int i = 1; i <= 100; ++i) {
+        EXPECT_EQ(run.x1[i], fresh.x1[i]) << i;
+        EXPECT_EQ(run.y1[i], fresh.y1[i]) << i;
+        EXPECT_EQ(run.xt1[i], fresh.xt1[i]) << i;
+        EXPECT_EQ(run.yt1[i], fresh.yt1[i]) << i;
+        EXPECT_EQ(run.r3[i], fresh.r3[i]) << i;
+        EXPECT_EQ(run.t[i], fresh.t[i]) << i;
+    }
+    EXPECT_EQ(run.r3m, fresh.r3m);
+    EXPECT_EQ(run.r1, fresh.r1);
+    EXPECT_EQ(run.timer, fresh.timer);
+    EXPECT_EQ(run.sharedR3, fresh.sharedR3);
+    EXPECT_EQ(run.sharedT, fresh.sharedT);
 }
