@@ -5,6 +5,11 @@
 namespace veltany::platform {
 
 void SetSdlHints() {
+    // The program speaks X11 itself (host windows, waiting for events): SDL need try no other
+    // video driver that shows something, whose failure would only add its own words to ours
+    // (libwayland's about XDG_RUNTIME_DIR where no display answers); where X11 fails, SDL's
+    // invisible drivers let the loop say why.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,offscreen,dummy");
     // Only our own signal handlers end the loop; the window's close goes through its handler.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");

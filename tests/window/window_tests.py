@@ -769,16 +769,20 @@ def test_no_display(ctx):
     folder = tempfile.mkdtemp(prefix="veltany-nodisplay-")
     binary = os.path.join(folder, "veltany")
     shutil.copy(ctx.args.app, binary)
+    # With XDG_RUNTIME_DIR as a desktop session has it, and unset as on a bare console: only
+    # Veltany's own line, never another library's.
     for display in (None, ":97"):
-        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
-        env["XDG_RUNTIME_DIR"] = folder  # as in a desktop session: no Wayland socket there either
-        if display:
-            env["DISPLAY"] = display
-        out = subprocess.run([binary], env=env, capture_output=True, text=True, timeout=20)
-        check(out.returncode == 1, "exit status %d with DISPLAY=%s" % (out.returncode, display))
-        said = out.stderr.splitlines()[-1] if out.stderr else ""
-        check(said == "Veltany cannot start: no display" + (" (DISPLAY=%s: Connection refused)" % display if display else ""),
-              "stderr was %r" % out.stderr)
+        for runtime in (folder, None):
+            env = {k: v for k, v in os.environ.items()
+                   if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR")}
+            if runtime:
+                env["XDG_RUNTIME_DIR"] = runtime
+            if display:
+                env["DISPLAY"] = display
+            out = subprocess.run([binary], env=env, capture_output=True, text=True, timeout=20)
+            check(out.returncode == 1, "exit status %d with DISPLAY=%s" % (out.returncode, display))
+            want = "Veltany cannot start: no display" + (" (DISPLAY=%s: Connection refused)" % display if display else "")
+            check(out.stderr == want + "\n", "stderr was %r (XDG_RUNTIME_DIR %s)" % (out.stderr, runtime))
     check(not os.path.exists(os.path.join(folder, "option.ini")), "a settings file was written")
 
 
