@@ -87,6 +87,21 @@ int64_t Whole(const std::string& text, int64_t low, int64_t high) {
     return *value;
 }
 
+// One verb's repeat count is bounded, so that no line of a script runs for days: a million frames
+// take about a minute here, ten million ticks about a second.
+constexpr int64_t MostFrames = 1000000;
+constexpr int64_t MostTicks = 10000000;
+
+struct TooMany {
+    int64_t most;
+};
+
+int64_t Count(const std::string& text, int64_t most) {
+    const int64_t n = Whole(text, 0, INT64_MAX);
+    if (n > most) throw TooMany{most};
+    return n;
+}
+
 void Expect(bool ok) {
     if (!ok) throw Malformed{};
 }
@@ -156,7 +171,7 @@ private:
     }
 
     void Frame(const Words& w) {
-        const int64_t n = w.size() == 2 ? Whole(w[1], 0, INT64_MAX) : 1;
+        const int64_t n = w.size() == 2 ? Count(w[1], MostFrames) : 1;
         veltany::Surface& surface = Offscreen().Drawing();
         for (int64_t k = 0; k < n; ++k) {
             veltany::FrameStep(state_, surface);
@@ -201,7 +216,7 @@ private:
     }
 
     void Tick(const Words& w) {
-        const int64_t n = w.size() == 2 ? Whole(w[1], 0, INT64_MAX) : 1;
+        const int64_t n = w.size() == 2 ? Count(w[1], MostTicks) : 1;
         for (int64_t k = 0; k < n; ++k) {
             const AnimationState before = state_;
             veltany::control::AutoChangeTick(state_);
@@ -310,6 +325,11 @@ int main(int argc, char** argv) {
         } catch (const Malformed&) {
             std::fflush(stdout);
             std::fprintf(stderr, "veltany-trace: line %ld: cannot understand: %s\n", number, Excerpt(line).c_str());
+            return Finish(2);
+        } catch (const TooMany& t) {
+            std::fflush(stdout);
+            std::fprintf(stderr, "veltany-trace: line %ld: at most %" PRId64 " at once: %s\n", number, t.most,
+                         Excerpt(line).c_str());
             return Finish(2);
         } catch (const Broken& b) {
             std::fflush(stdout);
