@@ -9,6 +9,10 @@ void WatchTerminationSignals();
 bool TerminationRequested();
 // Whether a USR1 came since the last call.
 bool TakeResetRequest();
+// Readable once a watched signal came: the loop's wait polls it beside the window system's
+// connection, and drains it after each wait (-1 before WatchTerminationSignals).
+int SignalWakeFd();
+void DrainSignalWakes();
 // The window system's connection: if a signal's ending has not gone through a second later (the
 // loop stuck in a request to a server that does not answer), the connection is shut, so that
 // the stuck request fails and the lost-connection path saves and ends.

@@ -200,8 +200,11 @@ void WaitForEvents(SDL_Window* window, uint32_t ms) {
     }
     ::Display* display = info.info.x11.display;
     if (XEventsQueued(display, QueuedAfterFlush) > 0) return;
-    pollfd fd{ConnectionNumber(display), POLLIN, 0};
-    ::poll(&fd, 1, static_cast<int>(ms));
+    // A signal that came since the loop last looked has left a byte in the wake pipe: the poll
+    // returns at once instead of sleeping through it.
+    pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}};
+    ::poll(fds, SignalWakeFd() >= 0 ? 2 : 1, static_cast<int>(ms));
+    DrainSignalWakes();
 }
 
 void DestroyAndSync(SDL_Window* window) {
