@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 
 #include "platform/input/EventTarget.h"
@@ -25,11 +26,24 @@ Window::Window(const std::string& caption, int clientWidth, int clientHeight, Wi
         focused_ = false;
         return;
     }
+    FitTheScreen();
     const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
     window_.reset(SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                    clientWidth * scale_, clientHeight * scale_, flags));
     if (!window_) throw std::runtime_error(SDL_GetError());
     FollowDesktopConventions(window_.get(), caption);
+}
+
+// A window larger than the screen would be cut by it, its picture's corner alone shown: the
+// largest scale that fits is taken instead, and one line says so.
+void Window::FitTheScreen() {
+    SDL_Rect screen{};
+    if (scale_ <= 1 || SDL_GetDisplayUsableBounds(0, &screen) != 0 || screen.w <= 0 || screen.h <= 0) return;
+    const int fits = std::max(1, std::min(screen.w / width_, screen.h / height_));
+    if (fits >= scale_) return;
+    std::fprintf(stderr, "veltany: --scale %d does not fit the %d x %d screen: --scale %d instead\n", scale_,
+                 screen.w, screen.h, fits);
+    scale_ = fits;
 }
 
 PictureFit Window::Fit(int outputWidth, int outputHeight) const {

@@ -69,6 +69,7 @@ private:
     void HandleWheel(const SDL_Event& e);
     void LeaveFullscreen();
     void CoverTheScreen();
+    void FitTheScreen();
     void LookAtHost(uint32_t now);
     void Paint() const {
         if (OnPaint) OnPaint();

@@ -653,6 +653,20 @@ def test_scale(ctx):
     first = check_magnified(ctx, p.shot(os.path.join(ctx.args.out, "scale-2.png")), 2, False, (0, 0, 0), "--scale 2")
     eventually(lambda: check(check_magnified(ctx, p.shot(), 2, False, None, "--scale 2") != first,
                              "the points did not move"), 10)
+    p.proc.terminate()
+    p.proc.wait(timeout=10)
+    said = p.errors()
+    check(said == "", "--scale 2 said %r" % said)
+    # Larger than the screen: the largest scale that fits, and one line saying so.
+    q = ctx.launch(args=["--scale", "8"])
+    _, _, w, h = q.geometry()
+    check((w, h) == (802, 822), "--scale 8 on a 1280 x 1024 screen gave %dx%d" % (w, h))
+    wait_until(lambda: q.shot().count(BLUE) > 0.9 * 802 * 822, 3, "no magnified surface with --scale 8")
+    q.proc.terminate()
+    q.proc.wait(timeout=10)
+    said = q.errors()
+    check(said == "veltany: --scale 8 does not fit the 1280 x 1024 screen: --scale 2 instead\n",
+          "--scale 8 said %r" % said)
 
 
 def test_fullscreen(ctx):
