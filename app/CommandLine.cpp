@@ -48,11 +48,11 @@ const Option Table[] = {
          o.windowId = ParseWindowId(v);
          return std::string(o.windowId ? "" : "--window-id takes a window id, decimal or 0x hexadecimal");
      }},
-    {"period", "S", "automatic mode change every S seconds for this run (0: off)",
+    {"period", "S", "a mode change every S seconds (0: off) from the start; saved",
      [](Options& o, const char* v) {
          return Given(v, 0, 2147483647, o.period, "--period takes a whole number of seconds, 0 or more");
      }},
-    {"mode", "N", "start in mode N (0 to 4) instead of the saved one",
+    {"mode", "N", "start in mode N (0 to 4) instead of the saved one; saved",
      [](Options& o, const char* v) { return Given(v, 0, 4, o.mode, "--mode takes a whole number from 0 to 4"); }},
     {"no-text", nullptr, "draw the swarm without its two text lines",
      [](Options& o, const char*) { o.text = false; return std::string(); }},
