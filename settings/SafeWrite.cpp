@@ -6,6 +6,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -13,6 +14,14 @@
 #include <string_view>
 
 namespace veltany::settings {
+
+namespace {
+
+// How long a save waits for another saver's lock on the folder, and how often it looks, in ms.
+constexpr int LockWait = 2000;
+constexpr int LockPoll = 10;
+
+}  // namespace
 
 namespace {
 
@@ -66,6 +75,15 @@ mode_t CreationMode() {
     return static_cast<mode_t>(0666 & ~mask);
 }
 
+// Exactly a name mkostemp made from the prefix: six letters or digits after it, nothing more, so
+// that a user's "option.ini.veltany-save.my-notes" is never taken for one.
+bool IsTemporaryName(std::string_view name, std::string_view prefix) {
+    if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix) return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+}
+
 // Leftovers of our own killed saves go (we hold the folder's lock, so no save of ours is under
 // way); anything else by such a name is not ours to remove.
 void ClearStrays(const std::string& target) {
@@ -74,7 +92,7 @@ void ClearStrays(const std::string& target) {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return;
     while (const dirent* entry = ::readdir(dir)) {
-        if (std::string_view(entry->d_name).substr(0, prefix.size()) != prefix) continue;
+        if (!IsTemporaryName(entry->d_name, prefix)) continue;
         struct stat st {};
         if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
         if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) ::unlinkat(::dirfd(dir), entry->d_name, 0);
@@ -163,14 +181,29 @@ std::string TemporaryFor(const std::string& target) { return target + ".veltany-
 
 std::optional<SaveTarget> OpenForSave(const std::string& path, std::size_t limit) {
     SaveTarget t;
+    // A settings file is no stream: one of our descriptors, or the file behind our output, is
+    // refused rather than replaced under what was written to it.
+    if (NamedDescriptor(path)) return std::nullopt;
     const auto real = RealTarget(path);
     if (!real) return std::nullopt;
+    struct stat named {};
+    if (::stat(real->c_str(), &named) == 0) {
+        for (int fd : {1, 2}) {
+            struct stat out {};
+            if (::fstat(fd, &out) == 0 && out.st_dev == named.st_dev && out.st_ino == named.st_ino) return std::nullopt;
+        }
+    }
     t.path = *real;
     // Savers of one file take turns, from reading it to the rename, so none loses another's lines.
+    // The wait is bounded: anyone who may read the folder can hold its lock, and a save (a close,
+    // an ending on a signal) must not hang on them; after it the save goes on alone, still whole.
     t.lock = Descriptor(::open(FolderOf(t.path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (t.lock.get() >= 0) {
-        while (::flock(t.lock.get(), LOCK_EX) != 0 && errno == EINTR) {
+    for (int waited = 0; t.lock.get() >= 0 && ::flock(t.lock.get(), LOCK_EX | LOCK_NB) != 0; waited += LockPoll) {
+        if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= LockWait) {
+            t.lock = Descriptor();
+            break;
         }
+        ::usleep(LockPoll * 1000);
     }
     ClearStrays(t.path);
     if (::stat(t.path.c_str(), &t.st) != 0) {
@@ -194,7 +227,33 @@ std::optional<SaveTarget> OpenForSave(const std::string& path, std::size_t limit
     return t;
 }
 
+std::optional<int> NamedDescriptor(const std::string& path) {
+    if (path == "/dev/stdin") return 0;
+    if (path == "/dev/stdout") return 1;
+    if (path == "/dev/stderr") return 2;
+    const std::string self = "/proc/" + std::to_string(::getpid()) + "/fd/";
+    for (const std::string& folder : {std::string("/dev/fd/"), std::string("/proc/self/fd/"), self}) {
+        if (path.compare(0, folder.size(), folder) != 0 || path.size() == folder.size()) continue;
+        const std::string number = path.substr(folder.size());
+        if (number.find_first_not_of("0123456789") != std::string::npos || number.size() > 9) return std::nullopt;
+        return std::atoi(number.c_str());
+    }
+    return std::nullopt;
+}
+
 bool SaveFile(const std::string& path, const std::string& bytes) {
+    // A descriptor of ours is written as it stands, after what went there before; a rename over
+    // the file behind it would lose that.
+    if (const auto fd = NamedDescriptor(path)) {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(*fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            done += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
     constexpr std::size_t Limit = 128u << 20;
     auto target = OpenForSave(path, Limit);
     return target && Save(*target, bytes);

@@ -53,8 +53,14 @@ bool Save(SaveTarget& target, const std::string& bytes);
 
 // A whole file written by the rules of a save: a temporary of its own renamed over the old file
 // (or the old one rewritten in place), never through another user's link, never into a special
-// file or one its owner may not write; false, and whatever was at the path as it was, otherwise.
+// file or one its owner may not write, never over the file behind our standard output or error;
+// false, and whatever was at the path as it was, otherwise. A path naming one of our
+// descriptors (/dev/stdout) is written to that descriptor, after what it holds.
 bool SaveFile(const std::string& path, const std::string& bytes);
+
+// The descriptor a path names, where it names one of ours: /dev/stdout and its kin, /dev/fd/N,
+// /proc/self/fd/N.
+std::optional<int> NamedDescriptor(const std::string& path);
 
 // What the temporary files of a save begin with (each saver's name goes on with six characters
 // of its own); a killed save may leave one, and the next save removes it.

@@ -24,6 +24,7 @@ public:
     Surface& Drawing() override { return surface_; }
     std::optional<std::string> WritePng(const std::string& path) override {
         const std::string png = platform::EncodePng(surface_.Pixels());
+        std::fflush(stdout);  // the dumps before it come first, where the picture goes to standard output
         if (png.empty() || !settings::SaveFile(path, png)) return "cannot write " + path;
         return std::nullopt;
     }

@@ -11,6 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
+#include <string>
+#include <utility>
 #include <stdexcept>
 
 #include "platform/os/Signals.h"
@@ -22,15 +25,19 @@ namespace {
 std::function<void()> lostHandler;
 
 // A request about a window that has just gone (a box closed under a pending request, a window
-// destroyed by its host) is no reason to end the program, as Xlib's default handler would.
+// destroyed by its host) is no reason to end the program, as Xlib's default handler would, nor
+// to say anything. Any other error is a fault of ours: said once for each kind and request.
 extern "C" int OnXError(::Display*, XErrorEvent* e) {
-    if (e->error_code == BadWindow || e->error_code == BadDrawable || e->error_code == BadMatch ||
-        e->error_code == BadValue) {
-        return 0;
-    }
+    if (e->error_code == BadWindow || e->error_code == BadDrawable) return 0;
+    static std::set<std::pair<int, int>> said;
+    if (!said.insert({e->error_code, e->request_code}).second) return 0;
     char text[256] = "";
     XGetErrorText(e->display, e->error_code, text, sizeof text);
-    std::fprintf(stderr, "Veltany: X error: %s (request %d).\n", text, e->request_code);
+    char request[128] = "";
+    const std::string number = std::to_string(e->request_code);
+    XGetErrorDatabaseText(e->display, "XRequest", number.c_str(), number.c_str(), request, sizeof request);
+    std::fprintf(stderr, "Veltany: X error: %s (request %s, %d.%d).\n", text, request, e->request_code,
+                 e->minor_code);
     return 0;
 }
 

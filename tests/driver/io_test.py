@@ -67,6 +67,29 @@ strays = [n for n in os.listdir(work) if "veltany-save" in n]
 if strays:
     failures.append("temporaries left: %s" % strays)
 
+# Standard output a file, named again as a path: nothing already written there is lost. A png
+# goes after the dump before it; a save is refused, the file left to the dumps.
+for name in ("/dev/stdout", "/proc/self/fd/1"):
+    path = os.path.join(work, "out.txt")
+    with open(path, "wb") as out_file:
+        out = run("start\ndump\npng %s\ndump\n" % name, stdout=out_file)
+    got = open(path, "rb").read()
+    dump = run("start\ndump\n").stdout
+    if out.returncode != 0 or not got.startswith(dump) or got[len(dump):len(dump) + 8] != b"\x89PNG\r\n\x1a\n" \
+            or not got.endswith(dump[-200:]):
+        failures.append("png %s into a file: status %d, %d bytes, begins %r" % (name, out.returncode, len(got), got[:40]))
+    with open(path, "wb") as out_file:
+        out = run("start\ndump\nsave %s\ndump\n" % name, stdout=out_file)
+    got = open(path, "rb").read()
+    if out.returncode != 4 or got != dump + dump or b"Unable to write to " + name.encode() not in out.stderr:
+        failures.append("save %s into a file: status %d, %d bytes, %r" % (name, out.returncode, len(got), out.stderr))
+# The file behind standard output named by its own path: refused too.
+path = os.path.join(work, "same.txt")
+with open(path, "wb") as out_file:
+    out = run("start\ndump\npng %s\n" % path, stdout=out_file)
+if out.returncode != 4 or open(path, "rb").read() != run("start\ndump\n").stdout:
+    failures.append("png over the file behind standard output: status %d" % out.returncode)
+
 # Where the script cannot be read or the output written.
 with open("/dev/full", "w") as full:
     expect("output on /dev/full", run("frame\ndump\n", stdout=full), 5, "cannot write the output")

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -213,17 +214,39 @@ TEST(SafeSave, AStrayTemporaryOfOursIsRemovedAndAForeignOneKept) {
     Scratch dir;
     const std::string path = dir.File("option.ini");
     Put(path, Old);
-    const std::string temp = veltany::settings::TemporaryFor(path);
+    const std::string temp = veltany::settings::TemporaryFor(path) + "Ab3xYz";  // as mkostemp names ours
     Put(temp, "half a save");
+    // The user's own files that merely begin like ours stay.
+    const std::string prefix = veltany::settings::TemporaryFor(path);
+    const std::string mine[] = {prefix + "my-notes-2025", prefix + "txt", prefix + "Ab3xYz7", prefix};
+    for (const std::string& name : mine) Put(name, "the user's");
     EXPECT_EQ(SaveAs(path, false), 0);
     EXPECT_EQ(Slurp(path), New);
     EXPECT_FALSE(fs::exists(temp));
+    for (const std::string& name : mine) EXPECT_EQ(Slurp(name), "the user's") << name;
+    for (const std::string& name : mine) fs::remove(name);
     // A folder of that name is not ours to remove; the save still goes by a name of its own.
     fs::create_directory(temp);
     Put(path, Old);
     EXPECT_EQ(SaveAs(path, false), 0);
     EXPECT_EQ(Slurp(path), New);
     EXPECT_TRUE(fs::is_directory(temp));
+}
+
+// Anyone who may read the folder can hold its lock: a save waits a little, then goes on alone,
+// whole, instead of hanging (a close, or an ending on a signal, would never finish).
+TEST(SafeSave, AForeignHoldOfTheFoldersLockDelaysASaveButNeverStopsIt) {
+    Scratch dir;
+    const std::string path = dir.File("option.ini");
+    Put(path, Old);
+    const int held = open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);  // another open of the folder: its own lock, as another process's
+    EXPECT_EQ(SaveAs(path, false), 0);
+    EXPECT_EQ(Slurp(path), New);
+    EXPECT_TRUE(veltany::settings::SaveFile(dir.File("shot.png"), "picture"));
+    EXPECT_EQ(Slurp(dir.File("shot.png")), "picture");
+    close(held);
 }
 
 // What a user set on the file beyond its mode stays: extended attributes and the ACL that lives

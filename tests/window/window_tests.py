@@ -306,7 +306,8 @@ def close(ctx, p):
     """The window's close button, as a window manager sends it; the program must end cleanly."""
     subprocess.run([ctx.args.closer, p.window], env=ctx.display.env, check=True)
     rc = p.proc.wait(timeout=10)
-    check(rc == 0, "closing ended with %d: %s" % (rc, p.proc.stderr.read().decode()))
+    if rc != 0:  # its standard error only then: a test may still want to read it
+        raise Failure("closing ended with %d: %s" % (rc, p.proc.stderr.read().decode()))
 
 
 def test_signals_save(ctx):
@@ -918,6 +919,22 @@ def test_exception_in_handler(ctx):
     wait_until(lambda: p.shot().white_points(50) != first, 5, "the animation did not carry on after the box")
     p.key("Up")
     wait_status(ctx, p, 1, 0, 0, "throw-after")
+
+
+def test_x_error_said_once(ctx):
+    """An X error that no vanished window explains (a request the server refuses as BadValue) is
+    said on standard error, once for its kind and request, and the animation goes on."""
+    flag = os.path.join(tempfile.mkdtemp(prefix="veltany-inject-"), "bad-request")
+    p = ctx.launch(env=injected(ctx, bad_x_request=flag))
+    wait_status(ctx, p, 0, 0, 0, "xerror-start")
+    open(flag, "w").close()
+    wait_until(lambda: not os.path.exists(flag), 10, "no frame took the injected requests")
+    p.key("Up")
+    wait_status(ctx, p, 1, 0, 0, "xerror-after")
+    close(ctx, p)
+    said = p.errors()
+    check(said == "Veltany: X error: BadValue (integer parameter out of range for operation) "
+                  "(request X_CreatePixmap, 53.0).\n", "stderr was %r" % said)
 
 
 def test_no_font_for_the_box(ctx):
