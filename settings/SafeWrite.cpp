@@ -21,10 +21,6 @@ namespace {
 constexpr int LockWait = 2000;
 constexpr int LockPoll = 10;
 
-}  // namespace
-
-namespace {
-
 bool WriteAllAt(int fd, const std::string& bytes, off_t at) {
     std::size_t done = 0;
     while (done < bytes.size()) {

@@ -210,8 +210,9 @@ void WaitForEvents(SDL_Window* window, uint32_t ms) {
     // A signal that came since the loop last looked has left a byte in the wake pipe: the poll
     // returns at once instead of sleeping through it.
     pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}};
-    ::poll(fds, SignalWakeFd() >= 0 ? 2 : 1, static_cast<int>(ms));
-    DrainSignalWakes();
+    if (::poll(fds, SignalWakeFd() >= 0 ? 2 : 1, static_cast<int>(ms)) > 0 && (fds[1].revents & POLLIN)) {
+        DrainSignalWakes();  // only after a signal: no extra call on every frame's wait
+    }
 }
 
 void DestroyAndSync(SDL_Window* window) {
