@@ -176,9 +176,12 @@ def test_xscreensaver_list(ctx):
     os.makedirs(app)
     shutil.copy(ctx.args.app, os.path.join(app, "veltany"))
     open(os.path.join(app, "option.ini"), "w").write("[FORM1]\ntime_sec=0\nmode=2\n")
-    give(home, app, os.path.join(app, "option.ini"))  # the user's copy, with its settings beside it
+    # The command too, beside the user's copy: the build tree may lie where only its owner can go.
+    command_copy = os.path.join(app, "veltany-add-to-xscreensaver")
+    shutil.copy(ctx.args.add, command_copy)
+    give(home, app, os.path.join(app, "option.ini"), command_copy)  # the user's copy, with its settings beside it
     env = dict(ctx.display.env, HOME=home, PATH=app + ":" + os.environ["PATH"])
-    add = lambda: subprocess.run(AS_NOBODY + [ctx.args.add], env=env, capture_output=True, text=True, timeout=30)
+    add = lambda: subprocess.run(AS_NOBODY + [command_copy], env=env, capture_output=True, text=True, timeout=30)
     rc_path = os.path.join(home, ".xscreensaver")
 
     # A user's own file: every line of it stays, Veltany comes last.
