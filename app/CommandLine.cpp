@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "components/WindowId.h"
+
 namespace veltany {
 
 namespace {
@@ -45,7 +47,7 @@ const Option Table[] = {
      [](Options& o, const char*) { o.root = true; return std::string(); }},
     {"window-id", "ID", "draw into that window (decimal or 0x hex); wins over --root",
      [](Options& o, const char* v) {
-         o.windowId = ParseWindowId(v);
+         o.windowId = components::ParseWindowId(v);
          return std::string(o.windowId ? "" : "--window-id takes a window id, decimal or 0x hexadecimal");
      }},
     {"period", "S", "a mode change every S seconds (0: off) from the start; saved",
@@ -80,16 +82,6 @@ std::string Conflict(const Options& o, bool window) {
 }
 
 }  // namespace
-
-unsigned long ParseWindowId(const std::string& text) {
-    if (text.empty() || text[0] == '-' || text[0] == '+' || text[0] == ' ') return 0;
-    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-    errno = 0;
-    char* end = nullptr;
-    const unsigned long id = std::strtoul(text.c_str(), &end, hex ? 16 : 10);
-    if (errno != 0 || *end != '\0' || id > 0xFFFFFFFFul) return 0;
-    return id;
-}
 
 namespace {
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -14,7 +15,7 @@ struct Options {
     bool fullscreen = false;       // --fullscreen
     int scale = 1;                 // --scale N, 1 … 8
     bool root = false;             // --root: the root window, or $XSCREENSAVER_WINDOW
-    unsigned long windowId = 0;    // --window-id ID: a window made by another program (wins over --root)
+    std::uintptr_t windowId = 0;   // --window-id ID: a window made by another program (wins over --root)
     std::optional<int> period;     // --period S: the automatic-change period for this run
     std::optional<int> mode;       // --mode N: the starting mode for this run
     bool text = true;              // --no-text: the two text lines are not drawn
@@ -22,9 +23,6 @@ struct Options {
 
 // GNU long options, with one dash too as XScreenSaver's hacks take them (-root, -window-id).
 Options ParseCommandLine(int argc, char** argv);
-
-// A window id as X tools print them: decimal, or hexadecimal after 0x; 0 when it is none.
-unsigned long ParseWindowId(const std::string& text);
 
 // The usage that --help prints, and an error prints on standard error; made from the same table
 // as the parser.

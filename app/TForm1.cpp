@@ -4,8 +4,8 @@
 #include "animation/Seed.h"
 #include "control/AutoChange.h"
 #include "control/Commands.h"
-#include "platform/errorbox/ErrorReports.h"
-#include "platform/os/ProgramFolder.h"
+#include "platform/ErrorReports.h"
+#include "platform/System.h"
 #include "settings/IniFile.h"
 #include "settings/Params.h"
 
@@ -16,25 +16,18 @@ namespace {
 constexpr const char* Caption = "Вельтаны " VELTANY_VERSION " - сменить режим ↑↓ (мышь)±Sh,Alt";
 constexpr const char* HintText = "Cменить режим ↑↓ (мышь)+Shift,Alt(t)";  // its first letter is Latin
 
-int VirtualKey(platform::Key key) {
-    switch (key) {
-        case platform::Key::Up: return control::VkUp;
-        case platform::Key::Down: return control::VkDown;
-        default: return 0;
-    }
-}
 }  // namespace
 
 TForm1::TForm1(platform::ModalLoop& loop, platform::WindowShape shape, settings::ParamOverrides overrides)
     : Form1(Caption, 401, 411, shape),
       Reports(Form1, loop),
       DXDraw1(Form1, Reports),
-      writesSettings_(shape.host == 0),
+      writesSettings_(!Form1.DrawsIntoAHostWindow()),
       overrides_(overrides),
       settings_(settings::LocateSettings(platform::ProgramDirectory())) {
     Form1.Hint.Text = HintText;
     Form1.OnClose = [this] { return FormClose(); };
-    Form1.OnKeyDown = [this](platform::Key key, control::Modifiers held) { FormKeyDown(VirtualKey(key), held); };
+    Form1.OnKeyDown = [this](int key, control::Modifiers held) { FormKeyDown(key, held); };
     Form1.OnMouseWheelUp = [this](control::Modifiers held) { FormMouseWheelUp(held); };
     Form1.OnMouseWheelDown = [this](control::Modifiers held) { FormMouseWheelDown(held); };
     DXDraw1.OnInitialize = [this] { DXDraw1Initialize(); };

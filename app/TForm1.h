@@ -4,11 +4,10 @@
 #include <string>
 
 #include "animation/AnimationState.h"
-#include "platform/clocks/Clocks.h"
-#include "platform/errorbox/ErrorReports.h"
-#include "platform/input/Keyboard.h"
-#include "platform/output/DrawingSurface.h"
-#include "platform/window/Window.h"
+#include "components/Clocks.h"
+#include "platform/DrawingSurface.h"
+#include "platform/ErrorReports.h"
+#include "platform/Window.h"
 #include "settings/Params.h"
 
 namespace veltany {
@@ -23,8 +22,8 @@ public:
     // The clocks come before the surface, which switches DXTimer1 off as it is destroyed.
     platform::Window Form1;
     platform::ErrorReports Reports;
-    platform::FrameClock DXTimer1;
-    platform::WindowTimer Timer1;
+    components::FrameClock DXTimer1;
+    components::WindowTimer Timer1;
     platform::DrawingSurface DXDraw1;
 
     void FormCreate();

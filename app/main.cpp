@@ -1,30 +1,17 @@
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
-#include <stdexcept>
 
 #include "animation/Random.h"
 #include "app/CommandLine.h"
 #include "app/TForm1.h"
-#include "platform/loop/Application.h"
-#include "platform/os/StartupSeed.h"
-#include "platform/x11/Display.h"
+#include "platform/Application.h"
+#include "platform/System.h"
+#include "platform/Window.h"
 
 namespace {
 
-// XScreenSaver names the window a hack draws into; without it, --root means the root window.
 veltany::platform::WindowShape Shape(const veltany::Options& o) {
-    veltany::platform::WindowShape shape;
-    shape.scale = o.scale;
-    shape.fullscreen = o.fullscreen;
-    shape.host = o.windowId;  // named, it wins over --root: XScreenSaver's preview gives both
-    if (o.root && !shape.host) {
-        const char* named = std::getenv("XSCREENSAVER_WINDOW");
-        shape.host = named ? veltany::ParseWindowId(named) : 0;
-        if (!shape.host) shape.host = veltany::platform::RootWindowId();
-        if (!shape.host) throw std::runtime_error("no root window");
-    }
-    return shape;
+    return {o.scale, o.fullscreen, veltany::platform::HostWindowFor(o.windowId, o.root)};
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include "animation/FrameStep.h"
 #include "animation/Random.h"
 #include "animation/Seed.h"
-#include "platform/drawing/BackSurface.h"
-#include "platform/drawing/Fonts.h"
+#include "platform/linux/drawing/BackSurface.h"
+#include "platform/linux/drawing/Fonts.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 # Each library sees only the folders of what it links. A room's include folder lives in the build
 # tree and holds, under the room's path, one small header for each of the room's own that
-# includes the real one: "platform/x11/Display.h" is found by what links veltany_x11 and by
+# includes the real one: "platform/linux/x11/Display.h" is found by what links veltany_x11 and by
 # nothing else, so an include against the direction of the links does not compile. Plain files,
 # not links, so that every platform's build folder is made the same way.
 function(veltany_room target)
@@ -12,8 +12,13 @@ function(veltany_room target)
     # Written only when its text changes, so that a new configure rebuilds nothing.
     file(CONFIGURE OUTPUT ${dir}/${path}/${name} CONTENT "#include \"${header}\"\n" @ONLY)
   endforeach()
-  target_include_directories(${target} PUBLIC ${dir})
-  target_link_libraries(${target} PRIVATE veltany_warnings)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")  # headers only: the seam
+    target_include_directories(${target} INTERFACE ${dir})
+  else()
+    target_include_directories(${target} PUBLIC ${dir})
+    target_link_libraries(${target} PRIVATE veltany_warnings)
+  endif()
 endfunction()
 
 # The project's warnings for a target that is no room (tests, benchmarks, helpers).

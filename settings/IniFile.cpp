@@ -1,17 +1,12 @@
 #include "settings/IniFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/SettingsFiles.h"
 #include "settings/IniText.h"
 #include "settings/IntegerText.h"
-#include "settings/SafeWrite.h"
 #include "settings/TextEncoding.h"
 
 namespace veltany::settings {
@@ -20,36 +15,26 @@ namespace {
 
 // The desktop's profile functions hand over at most this many characters of a value.
 constexpr std::size_t MaxValueLength = 2047;
-// Streams a regular file's text to the scanner, up to the read limit; nothing for anything else
-// (a FIFO must not block us).
+// Streams a file's text to the scanner, up to the read limit.
 void Scan(const std::string& path, KeyScanner& scanner) {
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (fd.get() < 0) return;
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return;
     LineSplitter lines([&scanner](const IniLine& line) { scanner.Line(line.text); });
     std::optional<Encoding> encoding;
     std::optional<Utf16Decoder> utf16;
-    std::string chunk(64 * 1024, '\0'), decoded;
-    std::size_t total = 0;
-    while (total < IniFile::ReadLimit && !scanner.Done()) {
-        const ssize_t got = ::read(fd.get(), chunk.data(), chunk.size());
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        total += static_cast<std::size_t>(got);
-        std::string_view bytes(chunk.data(), static_cast<std::size_t>(got));
+    std::string decoded;
+    platform::ReadFileChunks(path, IniFile::ReadLimit, [&](std::string_view bytes) {
         if (!encoding) {
             encoding = DetectEncoding(bytes);
             if (*encoding != Encoding::Bytes) utf16.emplace(*encoding);
         }
         if (!utf16) {
             lines.Feed(bytes);
-            continue;
+        } else {
+            decoded.clear();
+            utf16->Feed(bytes, decoded);
+            lines.Feed(decoded);
         }
-        decoded.clear();
-        utf16->Feed(bytes, decoded);
-        lines.Feed(decoded);
-    }
+        return !scanner.Done();
+    });
     if (utf16) {
         decoded.clear();
         utf16->Finish(decoded);
@@ -93,11 +78,11 @@ void IniFile::ReadIntegers(std::string_view section,
 
 void IniFile::WriteIntegers(std::string_view section,
                             std::initializer_list<std::pair<std::string_view, int32_t>> values) {
-    auto target = OpenForSave(path_, SaveLimit);
-    if (!target) throw IniWriteError(path_);
-    EditableText edit(target->bytes);
+    platform::FileRewrite file(path_, SaveLimit);
+    if (!file.Opened()) throw IniWriteError(path_);
+    EditableText edit(file.Bytes());
     for (const auto& [key, value] : values) edit.text = WithValue(edit.text, section, key, std::to_string(value));
-    if (!Save(*target, edit.Bytes())) throw IniWriteError(path_);
+    if (!file.Save(edit.Bytes())) throw IniWriteError(path_);
 }
 
 }  // namespace veltany::settings

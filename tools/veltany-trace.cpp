@@ -19,8 +19,10 @@
 #include "animation/Seed.h"
 #include "control/AutoChange.h"
 #include "control/Commands.h"
+#include "platform/TraceOutput.h"
+#include "settings/IniFile.h"
+#include "settings/Params.h"
 #include "tools/Invariants.h"
-#include "tools/TracePlatform.h"
 
 namespace {
 
@@ -224,9 +226,15 @@ private:
         }
     }
 
-    void Load(const Words& w) { Report(veltany::trace::LoadSettings(state_, w[1])); }
+    void Load(const Words& w) { veltany::settings::ReadParams(state_, w[1]); }
 
-    void Save(const Words& w) { Report(veltany::trace::SaveSettings(state_, w[1])); }
+    void Save(const Words& w) {
+        try {
+            veltany::settings::WriteParams(state_, w[1]);
+        } catch (const veltany::settings::IniWriteError& e) {
+            Report(std::string(e.what()));
+        }
+    }
 
     // A png, load or save that failed says why; the run goes on and ends with status 4.
     void Report(const std::optional<std::string>& failure) {

@@ -22,36 +22,36 @@ PLATFORM_LIBRARIES = {"SDL", "X11", "fontconfig", "freetype", "png", "posix"}  #
 
 # What each target may include besides its own folder: the rooms it links (and what their
 # headers show), and the system libraries beyond the C and C++ standard ones.
+PORTABLE = {"animation", "control", "components"}
+SEAM = {"platform"} | PORTABLE  # platform/*.h: the headers every platform implements
+L = "platform/linux/"
 MAY_USE = {
+    # The portable rooms reach no POSIX-only or Windows-only header.
     "veltany_animation": (set(), set()),
     "veltany_control": ({"animation"}, set()),
-    # The INI text logic is portable: it reaches no POSIX-only or Windows-only header.
+    "veltany_components": (set(), set()),
     "veltany_settings_text": (set(), set()),
-    # Its files on disk (safe replace, locks, the settings' place) are POSIX.
-    "veltany_settings": ({"animation"}, {"posix"}),
-    # The command line: portable.
-    "veltany_options": (set(), set()),
-    "veltany_os": (set(), PLATFORM_LIBRARIES),
-    "veltany_clocks": (set(), set()),
-    # The keyboard's modifiers are the commands' own type.
-    "veltany_input": ({"control", "animation"}, PLATFORM_LIBRARIES),
-    "veltany_x11": ({"platform/os"}, PLATFORM_LIBRARIES),
+    # The settings' rules: their files through the seam.
+    "veltany_settings": ({"animation", "settings"} | SEAM, set()),
+    "veltany_options": ({"components"}, set()),
+    "veltany_seam": (PORTABLE, set()),
+    # Linux, room by room.
+    "veltany_files": (SEAM, {"posix"}),
+    "veltany_os": (SEAM, PLATFORM_LIBRARIES),
+    "veltany_x11": ({L + "os"} | SEAM, PLATFORM_LIBRARIES),
     "veltany_drawing": ({"animation"}, PLATFORM_LIBRARIES),
-    "veltany_window": ({"platform/input", "control", "platform/drawing", "animation", "platform/x11"},
+    # The keyboard's modifiers and the key numbers are the commands' own.
+    "veltany_events": ({"control", "animation"}, PLATFORM_LIBRARIES),
+    "veltany_window": ({L + "events", L + "drawing", L + "x11"} | SEAM, PLATFORM_LIBRARIES),
+    "veltany_errorbox": ({L + "drawing", L + "window", L + "events", L + "x11"} | SEAM, PLATFORM_LIBRARIES),
+    "veltany_output": ({L + "drawing", L + "window", L + "events", L + "errorbox", L + "x11"} | SEAM,
                        PLATFORM_LIBRARIES),
-    "veltany_errorbox": ({"platform/drawing", "animation", "platform/window", "platform/input", "control",
-                          "platform/x11"}, PLATFORM_LIBRARIES),
-    "veltany_output": ({"platform/drawing", "animation", "platform/window", "platform/input", "control",
-                        "platform/errorbox", "platform/x11"}, PLATFORM_LIBRARIES),
-    "veltany_loop": ({"platform/errorbox", "platform/drawing", "animation", "platform/clocks", "platform/window",
-                      "platform/input", "control", "platform/os", "platform/x11"}, PLATFORM_LIBRARIES),
-    # The program and the tools use the rooms, never a system library of the platform's.
-    "veltany": ({"animation", "control", "settings", "platform/loop", "platform/output", "platform/window",
-                 "platform/errorbox", "platform/clocks", "platform/input", "platform/os", "platform/x11",
-                 "platform/drawing"}, set()),
-    # The driver's platform part (tools/TracePlatform*.cpp) is the one file here that may reach
-    # the platform: the desktop's through its rooms, the core's through the C library's streams.
-    "veltany-trace": ({"animation", "control", "settings", "platform/drawing"}, set()),
+    "veltany_loop": ({L + "errorbox", L + "drawing", L + "window", L + "events", L + "os", L + "x11"} | SEAM,
+                     PLATFORM_LIBRARIES),
+    "veltany_trace_output": ({L + "drawing", L + "files"} | SEAM, PLATFORM_LIBRARIES),
+    # The program and the tools see the seam, never a platform's room or system library.
+    "veltany": ({"settings"} | SEAM, set()),
+    "veltany-trace": ({"settings"} | SEAM, set()),
 }
 
 WINDOWS_ONLY = re.compile(r"^(windows|winbase|winuser|wingdi|windef|winnt|io|direct|shlobj|shellapi)\.h$", re.I)
@@ -105,8 +105,8 @@ def main():
 
     # 1. What each room's include path reaches.
     room_folders = {t: f for t, (f, *_rest) in targets.items() if t not in ("veltany", "veltany-trace")}
-    header_of = {f: '"%s/%s"' % (f, sorted(h for h in os.listdir(os.path.join(src, f)) if h.endswith(".h"))[0])
-                 for f in room_folders.values()}
+    headers = {f: sorted(h for h in os.listdir(os.path.join(src, f)) if h.endswith(".h")) for f in room_folders.values()}
+    header_of = {f: '"%s/%s"' % (f, names[0]) for f, names in headers.items() if names}
     with tempfile.TemporaryDirectory() as work:
         jobs = []
         for target, folder in sorted(room_folders.items()):

@@ -13,8 +13,8 @@
 #include "animation/Seed.h"
 #include "control/AutoChange.h"
 #include "control/Commands.h"
-#include "platform/drawing/BackSurface.h"
-#include "platform/drawing/Fonts.h"
+#include "platform/linux/drawing/BackSurface.h"
+#include "platform/linux/drawing/Fonts.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/clocks/Clocks.h"
-#include "platform/input/HoverHint.h"
+#include "components/Clocks.h"
+#include "components/HoverHint.h"
 
-using veltany::platform::FrameClock;
-using veltany::platform::HoverHint;
-using veltany::platform::WindowTimer;
+using veltany::components::FrameClock;
+using veltany::components::HoverHint;
+using veltany::components::WindowTimer;
 
 namespace {
 

@@ -7,14 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/errorbox/LineWrap.h"
-#include "platform/input/HoverHint.h"
-#include "platform/output/Magnifier.h"
-#include "platform/output/Shrinker.h"
-#include "platform/output/WindowPicture.h"
+#include "components/LineWrap.h"
+#include "components/HoverHint.h"
+#include "platform/linux/output/Magnifier.h"
+#include "platform/linux/output/Shrinker.h"
+#include "platform/linux/output/WindowPicture.h"
 
 namespace veltany::platform {
 namespace {
+
+using components::HoverHint;
+using components::WrapLines;
 
 struct Picture {
     SDL_Surface* s;

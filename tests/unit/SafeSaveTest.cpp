@@ -20,7 +20,7 @@
 #include "TestFiles.h"
 #include "settings/IniFile.h"
 #include "settings/Params.h"
-#include "settings/SafeWrite.h"
+#include "platform/linux/files/SafeWrite.h"
 
 namespace fs = std::filesystem;
 using veltany::AnimationState;
@@ -214,10 +214,10 @@ TEST(SafeSave, AStrayTemporaryOfOursIsRemovedAndAForeignOneKept) {
     Scratch dir;
     const std::string path = dir.File("option.ini");
     Put(path, Old);
-    const std::string temp = veltany::settings::TemporaryFor(path) + "Ab3xYz";  // as mkostemp names ours
+    const std::string temp = veltany::platform::TemporaryFor(path) + "Ab3xYz";  // as mkostemp names ours
     Put(temp, "half a save");
     // The user's own files that merely begin like ours stay.
-    const std::string prefix = veltany::settings::TemporaryFor(path);
+    const std::string prefix = veltany::platform::TemporaryFor(path);
     const std::string mine[] = {prefix + "my-notes-2025", prefix + "txt", prefix + "Ab3xYz7", prefix};
     for (const std::string& name : mine) Put(name, "the user's");
     EXPECT_EQ(SaveAs(path, false), 0);
@@ -244,7 +244,7 @@ TEST(SafeSave, AForeignHoldOfTheFoldersLockDelaysASaveButNeverStopsIt) {
     ASSERT_EQ(flock(held, LOCK_EX), 0);  // another open of the folder: its own lock, as another process's
     EXPECT_EQ(SaveAs(path, false), 0);
     EXPECT_EQ(Slurp(path), New);
-    EXPECT_TRUE(veltany::settings::SaveFile(dir.File("shot.png"), "picture"));
+    EXPECT_TRUE(veltany::platform::SaveFile(dir.File("shot.png"), "picture"));
     EXPECT_EQ(Slurp(dir.File("shot.png")), "picture");
     close(held);
 }

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "TestFiles.h"
+#include "platform/linux/files/SafeWrite.h"
 #include "settings/IniFile.h"
 #include "settings/IniText.h"
 #include "settings/IntegerText.h"
@@ -264,7 +265,8 @@ TEST(Params, SettingsLiveBesideTheProgramOrInTheUsersConfigurationFolder) {
         {"installed, XDG_CONFIG_HOME relative", false, "cfg", "/home/u", "/home/u/.config/veltany/option.ini"},
     };
     for (const Case& c : cases) {
-        const auto where = veltany::settings::LocateSettings("/opt/mine/", c.folderIsTheUsers, c.xdg, c.home);
+        const auto where = veltany::settings::LocateSettings(
+            "/opt/mine/", c.folderIsTheUsers, veltany::platform::ConfigurationFolder(c.xdg, c.home));
         EXPECT_EQ(where.path, c.path) << c.what;
         EXPECT_EQ(where.inConfigFolder, !c.folderIsTheUsers) << c.what;
     }

@@ -5,7 +5,7 @@
 
 #include <csignal>
 
-#include "platform/os/Signals.h"
+#include "platform/linux/os/Signals.h"
 
 TEST(Signals, ASignalBeforeTheWaitWakesItAtOnce) {
     veltany::platform::WatchTerminationSignals();

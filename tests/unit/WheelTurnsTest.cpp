@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/input/WheelTurns.h"
+#include "components/WheelTurns.h"
 
 TEST(WheelTurns, PartTurnsAddUpAcrossAChangeOfDirection) {
     struct Case {
@@ -24,7 +24,7 @@ TEST(WheelTurns, PartTurnsAddUpAcrossAChangeOfDirection) {
         {"far too much down", {-1e30f, -0.5f, -0.5f}, {-100, 0, -1}},
     };
     for (const Case& c : cases) {
-        veltany::platform::WheelTurns wheel;
+        veltany::components::WheelTurns wheel;
         std::vector<int> got;
         for (float t : c.turns) got.push_back(wheel.Add(t));
         EXPECT_EQ(got, c.notches) << c.what;

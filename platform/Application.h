@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "components/Clocks.h"
+#include "platform/ErrorReports.h"
+
+namespace veltany::platform {
+
+class NativeLoop;  // the platform's own part
+class Window;
+
+// The message loop. One pass: dispatch the events, tick the timers, draw a frame when one is
+// due (it presents itself), then wait for the next thing to do.
+class Application : public ModalLoop {
+public:
+    // Starts the window system on a display that shows something; throws where there is none.
+    Application();
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // A termination signal or the display's connection lost: the handler runs, and the loop ends
+    // whatever it says.
+    std::function<void()> OnTerminate;
+    // A screen locker's request to start afresh: where set, it runs and the program runs on;
+    // else the request ends the program as a termination does.
+    std::function<void()> OnReset;
+
+    void SetFrameClock(components::FrameClock& clock);
+    void AddTimer(components::WindowTimer& timer);
+
+    // An exception in a handler is shown through the reports, and the loop goes on.
+    int Run(Window& mainWindow, ErrorReports& reports);
+    // Runs the loop with the box up until it is answered: the main window takes no input and
+    // draws no frame meanwhile, the timers go on. The button chosen, or -1 when the program ends.
+    int RunModal(ErrorBox& box) override;
+
+private:
+    std::unique_ptr<NativeLoop> native_;
+};
+
+}  // namespace veltany::platform

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "animation/Surface.h"
+#include "platform/linux/drawing/Sdl.h"
+
+namespace veltany::platform {
+
+class FontSet;
+
+// A rectangle of the surface's pixels (laid out as SDL's, which this header may not name).
+struct PixelArea {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+inline constexpr int SurfaceWidth = 401;
+inline constexpr int SurfaceHeight = 411;
+
+// The 401 × 411 back surface in the desktop's 32-bit format, drawn in memory.
+class BackSurface : public Surface, public Canvas {
+public:
+    explicit BackSurface(FontSet& fonts);
+
+    bool CanDraw() override { return true; }
+    void Fill(uint32_t deviceValue) override;
+    Canvas& GetCanvas() override { return *this; }
+    void ReleaseCanvas() override {}
+    void Flip() override {}
+
+    // Text is only ever written without a background box.
+    void SetBrushClear() override {}
+    void SetFont(uint32_t rgb, int points) override;
+    void SetPixel(int32_t x, int32_t y, uint32_t rgb) override;
+    void TextOut(int32_t x, int32_t y, std::string_view utf8) override;
+
+    SDL_Surface* Pixels() const { return pixels_.get(); }
+    bool DrawsText = true;  // off, the two text lines are left out of the picture
+    void Clear();  // content 0, as a freshly made surface
+
+    // Where the picture may differ from when it was last taken: a list of areas, or everything.
+    struct Changes {
+        bool everything = true;
+        const std::vector<PixelArea>* areas = nullptr;
+    };
+    // What changed since the last call; the list is valid until the next drawing.
+    Changes TakeChanges();
+
+private:
+    struct RenderedText {
+        std::string text;
+        int points;
+        uint32_t rgb;
+        SdlSurface image;
+    };
+    SDL_Surface* Render(std::string_view utf8);
+
+    void Mark(int x, int y, int w, int h);
+    void Changed(const PixelArea& a);
+
+    FontSet& fonts_;
+    SdlSurface pixels_;
+    // A fill of the colour the surface already has restores only what was drawn on it since:
+    // a frame moves 100 points, and the picture it leaves is the same as a whole fill's.
+    bool filled_ = false;
+    uint32_t fillValue_ = 0;
+    std::vector<PixelArea> drawn_;    // drawn over the fill since it was made
+    std::vector<PixelArea> changed_;  // changed since the changes were last taken
+    std::vector<PixelArea> taken_;
+    bool changedEverything_ = true;
+    uint32_t fontRgb_ = 0;
+    int fontPoints_ = 8;
+    std::vector<RenderedText> texts_;  // the title stays; status texts come and go
+};
+
+}  // namespace veltany::platform

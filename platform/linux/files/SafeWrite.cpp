@@ -1,0 +1,266 @@
+#include "platform/linux/files/SafeWrite.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+namespace veltany::platform {
+
+namespace {
+
+// How long a save waits for another saver's lock on the folder, and how often it looks, in ms.
+constexpr int LockWait = 2000;
+constexpr int LockPoll = 10;
+
+bool WriteAllAt(int fd, const std::string& bytes, off_t at) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = ::pwrite(fd, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        done += static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+std::optional<std::string> ReadAll(int fd, std::size_t limit) {
+    std::string content;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return std::nullopt;
+        if (got == 0) return content;
+        content.append(buffer, static_cast<std::size_t>(got));
+        if (content.size() > limit) return std::nullopt;
+    }
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A link is written through to the file it names, so the user's link stays a link; but only a
+// link of the user's own or root's, as the kernel follows links in shared folders, so that no
+// other user can point our save at a file of ours.
+std::optional<std::string> RealTarget(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? std::optional(path) : std::nullopt;
+    if (!S_ISLNK(st.st_mode)) return path;
+    if (st.st_uid != ::geteuid() && st.st_uid != 0) return std::nullopt;
+    char resolved[PATH_MAX];
+    if (!::realpath(path.c_str(), resolved)) return std::nullopt;
+    return std::string(resolved);
+}
+
+// A new file's mode, as an ordinary create would give it under the user's umask.
+mode_t CreationMode() {
+    const mode_t mask = ::umask(0);  // umask can only be read by setting it: put it straight back
+    ::umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+}
+
+// Exactly a name mkostemp made from the prefix: six letters or digits after it, nothing more, so
+// that a user's "option.ini.veltany-save.my-notes" is never taken for one.
+bool IsTemporaryName(std::string_view name, std::string_view prefix) {
+    if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix) return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+}
+
+// Leftovers of our own killed saves go (we hold the folder's lock, so no save of ours is under
+// way); anything else by such a name is not ours to remove.
+void ClearStrays(const std::string& target) {
+    const std::string folder = FolderOf(target);
+    const std::string prefix = TemporaryFor(target).substr(folder.size() + (folder == "/" ? 0 : 1));
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!IsTemporaryName(entry->d_name, prefix)) continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+// A file system without Unix owners or modes (vfat, some network ones) refuses to set them:
+// the file is still saved, keeping what it can.
+bool Unsupported(int result) { return result == 0 || errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP; }
+
+// Extended attributes, ACLs among them, go to the new file too; false where one cannot.
+bool CopyAttributes(int from, int to) {
+    const ssize_t size = ::flistxattr(from, nullptr, 0);
+    if (size <= 0) return size == 0 || errno == ENOTSUP;
+    std::string names(static_cast<std::size_t>(size), '\0');
+    if (::flistxattr(from, names.data(), names.size()) != size) return false;
+    for (std::size_t at = 0; at < names.size(); at += std::strlen(names.c_str() + at) + 1) {
+        const char* name = names.c_str() + at;
+        const ssize_t length = ::fgetxattr(from, name, nullptr, 0);
+        if (length < 0) return false;
+        std::string value(static_cast<std::size_t>(length), '\0');
+        if (::fgetxattr(from, name, value.data(), value.size()) != length) return false;
+        if (::fsetxattr(to, name, value.data(), value.size(), 0) != 0) return false;
+    }
+    return true;
+}
+
+// A new file beside the old one, with its owner, mode and attributes, flushed, then renamed over it.
+bool ReplaceByRename(const SaveTarget& t, const std::string& bytes) {
+    std::string temp = TemporaryFor(t.path) + "XXXXXX";  // a name of its own: other savers keep theirs
+    Descriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
+    if (fd.get() < 0) return false;
+    bool ok = true;
+    if (t.exists) {
+        if (t.st.st_uid != ::geteuid() || t.st.st_gid != ::getegid()) {
+            ok = Unsupported(::fchown(fd.get(), t.st.st_uid, t.st.st_gid));
+        }
+        ok = ok && Unsupported(::fchmod(fd.get(), t.st.st_mode & 07777)) && CopyAttributes(t.fd.get(), fd.get());
+    } else {
+        ok = Unsupported(::fchmod(fd.get(), CreationMode()));
+    }
+    ok = ok && WriteAllAt(fd.get(), bytes, 0) && ::fsync(fd.get()) == 0;
+    ok = ::close(fd.release()) == 0 && ok;
+    if (!ok || ::rename(temp.c_str(), t.path.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    Descriptor folder(::open(FolderOf(t.path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() >= 0) ::fsync(folder.get());
+    return true;
+}
+
+// Room for the new bytes before the file is touched, so a full disk fails with nothing written.
+bool Reserve(int fd, std::size_t oldSize, std::size_t newSize) {
+    if (newSize <= oldSize) return true;
+    if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(newSize)) == 0) return true;
+    if (errno != EOPNOTSUPP) return false;
+    if (::posix_fallocate(fd, 0, static_cast<off_t>(newSize)) == 0) return true;
+    // posix_fallocate may have grown the file before it failed: give it its old size back.
+    [[maybe_unused]] const int undone = ::ftruncate(fd, static_cast<off_t>(oldSize));
+    return false;
+}
+
+// The same file rewritten, for where a replacement would lose its links or owner or the folder
+// takes no new file; a short write puts the old bytes back.
+bool RewriteInPlace(const SaveTarget& t, const std::string& bytes) {
+    const int fd = t.fd.get();
+    if (!Reserve(fd, t.bytes.size(), bytes.size())) return false;
+    if (!WriteAllAt(fd, bytes, 0)) {
+        WriteAllAt(fd, t.bytes, 0);
+        [[maybe_unused]] const int undone = ::ftruncate(fd, static_cast<off_t>(t.bytes.size()));
+        ::fsync(fd);
+        return false;
+    }
+    return ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && ::fsync(fd) == 0;
+}
+
+}  // namespace
+
+Descriptor::~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::string TemporaryFor(const std::string& target) { return target + ".veltany-save."; }
+
+std::optional<SaveTarget> OpenForSave(const std::string& path, std::size_t limit) {
+    SaveTarget t;
+    // A settings file is no stream: one of our descriptors, or the file behind our output, is
+    // refused rather than replaced under what was written to it.
+    if (NamedDescriptor(path)) return std::nullopt;
+    const auto real = RealTarget(path);
+    if (!real) return std::nullopt;
+    struct stat named {};
+    if (::stat(real->c_str(), &named) == 0) {
+        for (int fd : {1, 2}) {
+            struct stat out {};
+            if (::fstat(fd, &out) == 0 && out.st_dev == named.st_dev && out.st_ino == named.st_ino) return std::nullopt;
+        }
+    }
+    t.path = *real;
+    // Savers of one file take turns, from reading it to the rename, so none loses another's lines.
+    // The wait is bounded: anyone who may read the folder can hold its lock, and a save (a close,
+    // an ending on a signal) must not hang on them; after it the save goes on alone, still whole.
+    t.lock = Descriptor(::open(FolderOf(t.path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    for (int waited = 0; t.lock.get() >= 0 && ::flock(t.lock.get(), LOCK_EX | LOCK_NB) != 0; waited += LockPoll) {
+        if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= LockWait) {
+            t.lock = Descriptor();
+            break;
+        }
+        ::usleep(LockPoll * 1000);
+    }
+    ClearStrays(t.path);
+    if (::stat(t.path.c_str(), &t.st) != 0) {
+        if (errno != ENOENT) return std::nullopt;
+        return t;
+    }
+    // Never through a folder or device; never a file its owner may not write (read-only is
+    // read-only for root too), nor one we may not write, however the folder is.
+    if (!S_ISREG(t.st.st_mode) || !(t.st.st_mode & S_IWUSR)) return std::nullopt;
+    t.exists = true;
+    t.fd = Descriptor(::open(t.path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
+    if (t.fd.get() < 0) return std::nullopt;
+    if (::fstat(t.fd.get(), &t.st) != 0 || !S_ISREG(t.st.st_mode)) return std::nullopt;
+    const auto size = static_cast<std::size_t>(t.st.st_size);
+    if (size > limit) return std::nullopt;
+    constexpr std::size_t Slack = 64 * 1024;  // metadata and rounding on small files
+    if (static_cast<std::size_t>(t.st.st_blocks) * 512 + Slack < size) return std::nullopt;
+    auto bytes = ReadAll(t.fd.get(), limit);
+    if (!bytes) return std::nullopt;
+    t.bytes = std::move(*bytes);
+    return t;
+}
+
+std::optional<int> NamedDescriptor(const std::string& path) {
+    if (path == "/dev/stdin") return 0;
+    if (path == "/dev/stdout") return 1;
+    if (path == "/dev/stderr") return 2;
+    const std::string self = "/proc/" + std::to_string(::getpid()) + "/fd/";
+    for (const std::string& folder : {std::string("/dev/fd/"), std::string("/proc/self/fd/"), self}) {
+        if (path.compare(0, folder.size(), folder) != 0 || path.size() == folder.size()) continue;
+        const std::string number = path.substr(folder.size());
+        if (number.find_first_not_of("0123456789") != std::string::npos || number.size() > 9) return std::nullopt;
+        return std::atoi(number.c_str());
+    }
+    return std::nullopt;
+}
+
+bool SaveFile(const std::string& path, const std::string& bytes) {
+    // A descriptor of ours is written as it stands, after what went there before; a rename over
+    // the file behind it would lose that.
+    if (const auto fd = NamedDescriptor(path)) {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(*fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            done += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+    constexpr std::size_t Limit = 128u << 20;
+    auto target = OpenForSave(path, Limit);
+    return target && Save(*target, bytes);
+}
+
+bool Save(SaveTarget& t, const std::string& bytes) {
+    if (t.exists && t.bytes == bytes) return true;
+    // One name for the file, its owner kept: a rename is whole or nothing.
+    const bool replaceable = !t.exists || t.st.st_nlink == 1;
+    if (replaceable && ReplaceByRename(t, bytes)) return true;
+    return t.exists && RewriteInPlace(t, bytes);
+}
+
+}  // namespace veltany::platform

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "platform/SettingsFiles.h"
+
+namespace veltany::platform {
+
+// An open file descriptor, closed with its owner.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    ~Descriptor();
+    Descriptor(Descriptor&& other) noexcept : fd_(other.release()) {}
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        if (this != &other) {
+            Descriptor old(release());
+            fd_ = other.release();
+        }
+        return *this;
+    }
+    Descriptor(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+private:
+    int fd_;
+};
+
+// A file about to be saved: where it really is, what it holds, and what a save must keep.
+struct SaveTarget {
+    std::string path;  // links followed
+    bool exists = false;
+    struct stat st {};
+    Descriptor fd;     // open for writing, where the file exists
+    std::string bytes;
+    Descriptor lock;   // the folder, locked against other savers for as long as this lives
+};
+
+// Nothing where the file must not be saved: not a regular file, not writable by us, too large
+// to rewrite safely, or sparse (a rewrite would fill its holes).
+std::optional<SaveTarget> OpenForSave(const std::string& path, std::size_t limit);
+
+// Replaces the content with bytes; false when they are not in the file, which then holds its old
+// bytes. The owner, group, mode and hard links stay.
+bool Save(SaveTarget& target, const std::string& bytes);
+
+// The descriptor a path names, where it names one of ours: /dev/stdout and its kin, /dev/fd/N,
+// /proc/self/fd/N.
+std::optional<int> NamedDescriptor(const std::string& path);
+
+// What the temporary files of a save begin with (each saver's name goes on with six characters
+// of its own); a killed save may leave one, and the next save removes it.
+std::string TemporaryFor(const std::string& target);
+
+// The user's configuration folder by the XDG rule: $XDG_CONFIG_HOME where it is absolute, else
+// ~/.config (the home as given, or "." without one).
+std::string ConfigurationFolder(const char* xdgConfigHome, const char* home);
+
+}  // namespace veltany::platform

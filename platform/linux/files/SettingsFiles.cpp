@@ -1,0 +1,95 @@
+#include "platform/SettingsFiles.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
+
+#include "platform/linux/files/SafeWrite.h"
+
+namespace veltany::platform {
+
+void ReadFileChunks(const std::string& path, std::size_t limit,
+                    const std::function<bool(std::string_view)>& more) {
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0) return;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    std::string chunk(64 * 1024, '\0');
+    std::size_t total = 0;
+    while (total < limit) {
+        const ssize_t got = ::read(fd.get(), chunk.data(), chunk.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        total += static_cast<std::size_t>(got);
+        if (!more(std::string_view(chunk.data(), static_cast<std::size_t>(got)))) break;
+    }
+}
+
+struct FileRewrite::Held {
+    SaveTarget target;
+};
+
+FileRewrite::FileRewrite(const std::string& path, std::size_t limit) {
+    if (auto target = OpenForSave(path, limit)) held_ = std::make_unique<Held>(Held{std::move(*target)});
+}
+
+FileRewrite::~FileRewrite() = default;
+
+const std::string& FileRewrite::Bytes() const { return held_->target.bytes; }
+
+bool FileRewrite::Save(const std::string& bytes) { return held_ && platform::Save(held_->target, bytes); }
+
+namespace {
+
+// A folder of the system's own is not the user's, even where the user (root) may write it.
+bool IsSystemFolder(const std::string& folder) {
+    for (const char* prefix : {"/usr/", "/bin/", "/sbin/", "/lib/", "/opt/", "/snap/"}) {
+        if (folder.rfind(prefix, 0) == 0) return true;
+    }
+    return false;
+}
+
+// A settings file beside the program that is the user's and may be written is the settings file,
+// even where the folder takes no new file.
+bool FileIsTheUsers(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+           ::access(path.c_str(), W_OK) == 0;
+}
+
+}  // namespace
+
+bool ProgramFolderIsTheUsers(const std::string& programDirectory, const std::string& fileName) {
+    return !IsSystemFolder(programDirectory) &&
+           (::access(programDirectory.c_str(), W_OK) == 0 || FileIsTheUsers(programDirectory + "/" + fileName));
+}
+
+std::string ConfigurationFolder(const char* xdgConfigHome, const char* home) {
+    if (xdgConfigHome && xdgConfigHome[0] == '/') return xdgConfigHome;
+    return std::string(home && home[0] ? home : ".") + "/.config";
+}
+
+// $XDG_CONFIG_HOME, or ~/.config where that variable is unset or not absolute.
+std::string UserConfigurationFolder() {
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) {
+        const passwd* user = ::getpwuid(::getuid());
+        home = user ? user->pw_dir : nullptr;
+    }
+    return ConfigurationFolder(std::getenv("XDG_CONFIG_HOME"), home);
+}
+
+void MakeFoldersFor(const std::string& path) {
+    for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+        const std::string folder = path.substr(0, slash);
+        struct stat st {};
+        if (!folder.empty() && folder.back() != '/' && ::stat(folder.c_str(), &st) != 0) ::mkdir(folder.c_str(), 0700);
+    }
+}
+
+}  // namespace veltany::platform

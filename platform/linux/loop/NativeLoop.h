@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/Application.h"
+
+union SDL_Event;
+
+namespace veltany::platform {
+
+class NativeWindow;
+
+// The message loop on SDL: where the events are dispatched, the timers ticked, the frames drawn.
+class NativeLoop {
+public:
+    // Starts SDL on a display that shows something; throws where there is none.
+    explicit NativeLoop(Application& self);
+    ~NativeLoop();
+    NativeLoop(const NativeLoop&) = delete;
+    NativeLoop& operator=(const NativeLoop&) = delete;
+
+    void SetFrameClock(components::FrameClock& clock) { frameClock_ = &clock; }
+    void AddTimer(components::WindowTimer& timer) { timers_.push_back(&timer); }
+    int Run(NativeWindow& mainWindow, ErrorReports& reports);
+    int RunModal(ErrorBox& box);
+
+private:
+    void Pass(ErrorBox* modal);
+    void Dispatch(const SDL_Event& e, ErrorBox* modal);
+    void Tick();
+    void DrawFrame();
+    void Sleep(ErrorBox* modal);
+    void Terminate();
+    template <typename F>
+    void Guarded(F&& handler);
+
+    Application& self_;
+    NativeWindow* main_ = nullptr;
+    ErrorReports* reports_ = nullptr;
+    components::FrameClock* frameClock_ = nullptr;
+    std::vector<components::WindowTimer*> timers_;
+    bool ended_ = false;
+    int status_ = 0;
+};
+
+}  // namespace veltany::platform

@@ -1,0 +1,199 @@
+#include "platform/SettingsFiles.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <utility>
+
+namespace veltany::platform {
+
+namespace {
+
+// How long a save waits for another saver's hold of the file, and how often it looks, in ms.
+constexpr DWORD LockWait = 2000;
+constexpr DWORD LockPoll = 10;
+
+// Paths are UTF-8 in the program, UTF-16 for the system.
+std::wstring Wide(const std::string& text) {
+    if (text.empty()) return {};
+    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
+    return wide;
+}
+
+std::string Narrow(const std::wstring& wide) {
+    if (wide.empty()) return {};
+    const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), n, nullptr, nullptr);
+    return text;
+}
+
+class Handle {
+public:
+    explicit Handle(HANDLE h = INVALID_HANDLE_VALUE) : h_(h) {}
+    ~Handle() {
+        if (Valid()) CloseHandle(h_);
+    }
+    Handle(Handle&& other) noexcept : h_(other.h_) { other.h_ = INVALID_HANDLE_VALUE; }
+    Handle& operator=(Handle&& other) noexcept {
+        std::swap(h_, other.h_);
+        return *this;
+    }
+    bool Valid() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
+    HANDLE get() const { return h_; }
+
+private:
+    HANDLE h_;
+};
+
+// A regular file on a disk: no directory, no device, no link (a save never goes through one).
+bool IsPlainFile(HANDLE h) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    return GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info) &&
+           (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+}
+
+bool WriteAll(HANDLE h, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
+        DWORD put = 0;
+        if (!WriteFile(h, bytes.data() + done, chunk, &put, nullptr) || put == 0) return false;
+        done += put;
+    }
+    return true;
+}
+
+// Savers of the same file take turns through a lock file beside it, which none can open while
+// another holds it; a holder that went away leaves nothing held.
+Handle TakeSaversLock(const std::wstring& target) {
+    const std::wstring name = target + L".veltany-lock";
+    for (DWORD waited = 0;; waited += LockPoll) {
+        Handle lock(CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                                FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+        if (lock.Valid() || GetLastError() != ERROR_SHARING_VIOLATION || waited >= LockWait) return lock;
+        Sleep(LockPoll);
+    }
+}
+
+// The new bytes in a temporary of their own beside the file, then put in its place in one step:
+// the old file, its attributes and its permissions stay until the new one is whole.
+bool ReplaceWith(const std::wstring& target, bool exists, const std::string& bytes) {
+    std::wstring temporary;
+    Handle out;
+    for (unsigned n = 0; n < 100 && !out.Valid(); ++n) {
+        temporary = target + L".veltany-save." + std::to_wstring(GetCurrentProcessId()) + L"." + std::to_wstring(n);
+        out = Handle(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!out.Valid() && GetLastError() != ERROR_FILE_EXISTS) return false;
+    }
+    if (!out.Valid()) return false;
+    const bool written = WriteAll(out.get(), bytes) && FlushFileBuffers(out.get());
+    out = Handle();
+    const bool placed = written && (exists ? ReplaceFileW(target.c_str(), temporary.c_str(), nullptr,
+                                                          REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0
+                                           : MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) != 0);
+    if (!placed) DeleteFileW(temporary.c_str());
+    return placed;
+}
+
+}  // namespace
+
+void ReadFileChunks(const std::string& path, std::size_t limit,
+                    const std::function<bool(std::string_view)>& more) {
+    Handle in(CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!in.Valid() || GetFileType(in.get()) != FILE_TYPE_DISK) return;
+    std::string chunk(64 * 1024, '\0');
+    std::size_t total = 0;
+    while (total < limit) {
+        DWORD got = 0;
+        if (!ReadFile(in.get(), chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr) || got == 0) break;
+        total += got;
+        if (!more(std::string_view(chunk.data(), got))) break;
+    }
+}
+
+struct FileRewrite::Held {
+    std::wstring path;
+    bool exists = false;
+    std::string bytes;
+    Handle lock;
+};
+
+FileRewrite::FileRewrite(const std::string& path, std::size_t limit) {
+    auto held = std::make_unique<Held>();
+    held->path = Wide(path);
+    held->lock = TakeSaversLock(held->path);
+    // The file stays open while it is read: no writer of another program comes in meanwhile.
+    Handle in(CreateFileW(held->path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                          OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!in.Valid()) {
+        if (GetLastError() != ERROR_FILE_NOT_FOUND) return;  // there, but not ours to write
+        held_ = std::move(held);
+        return;
+    }
+    LARGE_INTEGER size{};
+    if (!IsPlainFile(in.get()) || !GetFileSizeEx(in.get(), &size) || static_cast<uint64_t>(size.QuadPart) > limit) return;
+    held->exists = true;
+    held->bytes.resize(static_cast<std::size_t>(size.QuadPart));
+    std::size_t done = 0;
+    while (done < held->bytes.size()) {
+        DWORD got = 0;
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(held->bytes.size() - done, 1u << 20));
+        if (!ReadFile(in.get(), held->bytes.data() + done, want, &got, nullptr) || got == 0) return;
+        done += got;
+    }
+    held_ = std::move(held);
+}
+
+FileRewrite::~FileRewrite() = default;
+
+const std::string& FileRewrite::Bytes() const { return held_->bytes; }
+
+bool FileRewrite::Save(const std::string& bytes) {
+    return held_ && ReplaceWith(held_->path, held_->exists, bytes);
+}
+
+bool SaveFile(const std::string& path, const std::string& bytes) {
+    const std::wstring target = Wide(path);
+    const Handle lock = TakeSaversLock(target);
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return GetLastError() == ERROR_FILE_NOT_FOUND && ReplaceWith(target, false, bytes);
+    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY)) return false;
+    return ReplaceWith(target, true, bytes);
+}
+
+// A program folder that takes a new file is the user's: a probe file, gone as it is closed.
+bool ProgramFolderIsTheUsers(const std::string& programDirectory, const std::string& fileName) {
+    const std::wstring folder = Wide(programDirectory);
+    Handle file(CreateFileW((folder + L"/" + Wide(fileName)).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.Valid()) return true;
+    const std::wstring probe = folder + L"/veltany-probe." + std::to_wstring(GetCurrentProcessId());
+    Handle made(CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    return made.Valid();
+}
+
+// The user's roaming application data, where Windows programs keep their settings.
+std::string UserConfigurationFolder() {
+    wchar_t buffer[MAX_PATH + 1];
+    const DWORD n = GetEnvironmentVariableW(L"APPDATA", buffer, MAX_PATH + 1);
+    if (n == 0 || n > MAX_PATH) return ".";
+    return Narrow(std::wstring(buffer, n));
+}
+
+void MakeFoldersFor(const std::string& path) {
+    const std::wstring wide = Wide(path);
+    for (std::size_t at = wide.find_first_of(L"/\\", 1); at != std::wstring::npos; at = wide.find_first_of(L"/\\", at + 1)) {
+        const std::wstring folder = wide.substr(0, at);
+        if (folder.back() == L':' || folder.back() == L'/' || folder.back() == L'\\') continue;  // a drive, a doubled separator
+        CreateDirectoryW(folder.c_str(), nullptr);
+    }
+}
+
+}  // namespace veltany::platform
