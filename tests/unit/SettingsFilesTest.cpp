@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -18,29 +17,6 @@ using veltany::AnimationState;
 using veltany::settings::IniWriteError;
 
 namespace {
-
-// A folder of the test's own in the system's temporary folder, removed with what it holds.
-class Folder {
-public:
-    Folder() {
-        std::random_device random;
-        path_ = fs::temp_directory_path() / ("veltany-files-" + std::to_string(random()) + std::to_string(random()));
-        fs::create_directory(path_);
-    }
-    ~Folder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-    std::vector<std::string> Names() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(path_)) names.push_back(entry.path().filename().string());
-        return names;
-    }
-
-private:
-    fs::path path_;
-};
 
 // ASCII text as UTF-16 (little-endian) with its byte-order mark.
 std::string Utf16(const std::string& text) {
@@ -59,7 +35,7 @@ AnimationState State(int time, int rm) {
 }  // namespace
 
 TEST(SettingsFiles, TheFirstSaveMakesTheFileAndNothingElse) {
-    Folder dir;
+    TempFolder dir;
     const std::string path = dir.File("option.ini");
     AnimationState s = State(5, 3);
     veltany::settings::ReadParams(s, path);  // no file: the fields stay
@@ -85,7 +61,7 @@ TEST(SettingsFiles, ASaveChangesOnlyTheValues) {
         {"UTF-16 with its mark", Utf16("[FORM1]\nmode=1\n"), Utf16("[FORM1]\nmode=3\ntime_sec=7\n")},
     };
     for (const Case& c : cases) {
-        Folder dir;
+        TempFolder dir;
         const std::string path = dir.File("option.ini");
         Put(path, c.before);
         AnimationState s;
@@ -98,7 +74,7 @@ TEST(SettingsFiles, ASaveChangesOnlyTheValues) {
 }
 
 TEST(SettingsFiles, AFolderInTheFilesPlaceIsNeverWrittenThrough) {
-    Folder dir;
+    TempFolder dir;
     const std::string path = dir.File("option.ini");
     fs::create_directory(path);
     Put(dir.File("option.ini/keep"), "mine");
@@ -112,7 +88,7 @@ TEST(SettingsFiles, AFolderInTheFilesPlaceIsNeverWrittenThrough) {
 }
 
 TEST(SettingsFiles, AWholeFileReplacesTheOldOne) {
-    Folder dir;
+    TempFolder dir;
     const std::string path = dir.File("shot.png");
     Put(path, std::string(100000, 'x'));
     EXPECT_TRUE(veltany::platform::SaveFile(path, "picture"));
@@ -121,7 +97,7 @@ TEST(SettingsFiles, AWholeFileReplacesTheOldOne) {
 }
 
 TEST(SettingsFiles, ReadingStopsWhereAsked) {
-    Folder dir;
+    TempFolder dir;
     const std::string path = dir.File("big");
     Put(path, std::string(300000, 'a'));
     std::size_t seen = 0, chunks = 0;
@@ -140,7 +116,7 @@ TEST(SettingsFiles, ReadingStopsWhereAsked) {
 }
 
 TEST(SettingsFiles, TheConfigurationFolderIsMadeAtTheFirstSave) {
-    Folder dir;
+    TempFolder dir;
     const std::string path = dir.File("config") + "/veltany/option.ini";
     veltany::settings::WriteParams(State(0, 2), veltany::settings::SettingsLocation{path, true});
     EXPECT_EQ(Slurp(path), "[FORM1]\ntime_sec=0\nmode=2\n");
