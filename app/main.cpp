@@ -1,5 +1,5 @@
-#include <cstdio>
 #include <exception>
+#include <string>
 
 #include "animation/Random.h"
 #include "app/CommandLine.h"
@@ -19,10 +19,10 @@ veltany::platform::WindowShape Shape(const veltany::Options& o) {
 int main(int argc, char** argv) {
     const veltany::Options options = veltany::ParseCommandLine(argc, argv);
     switch (options.action) {
-        case veltany::Options::Action::Help: std::fputs(veltany::Usage().c_str(), stdout); return 0;
-        case veltany::Options::Action::Version: std::puts("veltany " VELTANY_VERSION); return 0;
+        case veltany::Options::Action::Help: veltany::platform::TellTheUser(veltany::Usage(), false); return 0;
+        case veltany::Options::Action::Version: veltany::platform::TellTheUser("veltany " VELTANY_VERSION "\n", false); return 0;
         case veltany::Options::Action::Error:
-            std::fprintf(stderr, "veltany: %s\n%s", options.error.c_str(), veltany::Usage().c_str());
+            veltany::platform::TellTheUser("veltany: " + options.error + "\n" + veltany::Usage(), true);
             return 2;
         case veltany::Options::Action::Run: break;
     }
@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
         if (!form.WritesSettings()) application.OnReset = [&form] { form.FormCreate(); };
         return application.Run(form.Form1, form.Reports);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "Veltany cannot start: %s\n", e.what());
+        veltany::platform::TellTheUser(std::string("Veltany cannot start: ") + e.what() + "\n", true);
         return 1;
     }
 }

@@ -36,7 +36,8 @@ AnimationState State(int time, int rm) {
 
 TEST(SettingsFiles, TheFirstSaveMakesTheFileAndNothingElse) {
     TempFolder dir;
-    const std::string path = dir.File("option.ini");
+    // As the program names it: its folder with its own separator, then one more.
+    const std::string path = dir.File("") + "/option.ini";
     AnimationState s = State(5, 3);
     veltany::settings::ReadParams(s, path);  // no file: the fields stay
     EXPECT_EQ(s.time, 5);
@@ -47,6 +48,9 @@ TEST(SettingsFiles, TheFirstSaveMakesTheFileAndNothingElse) {
     veltany::settings::ReadParams(back, path);
     EXPECT_EQ(back.time, 12);
     EXPECT_EQ(back.rm, 4);
+    veltany::settings::WriteParams(State(13, 1), path);  // the file there now: replaced
+    EXPECT_EQ(Slurp(dir.File("option.ini")), "[FORM1]\ntime_sec=13\nmode=1\n");
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"option.ini"});
 }
 
 // The user's own lines, line ends and encoding stay; only the two values change.

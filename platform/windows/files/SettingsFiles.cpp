@@ -1,11 +1,13 @@
 #include "platform/SettingsFiles.h"
 
-#include <windows.h>
+#include "platform/windows/os/Windows.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
+
+#include "platform/windows/os/Text.h"
 
 namespace veltany::platform {
 
@@ -15,21 +17,18 @@ namespace {
 constexpr DWORD LockWait = 2000;
 constexpr DWORD LockPoll = 10;
 
-// Paths are UTF-8 in the program, UTF-16 for the system.
-std::wstring Wide(const std::string& text) {
-    if (text.empty()) return {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
-    return wide;
-}
-
-std::string Narrow(const std::wstring& wide) {
-    if (wide.empty()) return {};
-    const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-    std::string text(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), n, nullptr, nullptr);
-    return text;
+// A path as the file functions take it: the program's forward slashes and doubled separators
+// (the program's folder ends in one, and the file's name is put after another) made single
+// backslashes, a network path's leading pair kept.
+std::wstring SystemPath(const std::string& path) {
+    std::wstring wide = Wide(path);
+    std::replace(wide.begin(), wide.end(), L'/', L'\\');
+    std::wstring single;
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+        if (i > 1 && wide[i] == L'\\' && single.back() == L'\\') continue;
+        single += wide[i];
+    }
+    return single;
 }
 
 class Handle {
@@ -104,7 +103,7 @@ bool ReplaceWith(const std::wstring& target, bool exists, const std::string& byt
 
 void ReadFileChunks(const std::string& path, std::size_t limit,
                     const std::function<bool(std::string_view)>& more) {
-    Handle in(CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    Handle in(CreateFileW(SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!in.Valid() || GetFileType(in.get()) != FILE_TYPE_DISK) return;
     std::string chunk(64 * 1024, '\0');
@@ -126,7 +125,7 @@ struct FileRewrite::Held {
 
 FileRewrite::FileRewrite(const std::string& path, std::size_t limit) {
     auto held = std::make_unique<Held>();
-    held->path = Wide(path);
+    held->path = SystemPath(path);
     held->lock = TakeSaversLock(held->path);
     // The file stays open while it is read: no writer of another program comes in meanwhile.
     Handle in(CreateFileW(held->path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
@@ -159,7 +158,7 @@ bool FileRewrite::Save(const std::string& bytes) {
 }
 
 bool SaveFile(const std::string& path, const std::string& bytes) {
-    const std::wstring target = Wide(path);
+    const std::wstring target = SystemPath(path);
     const Handle lock = TakeSaversLock(target);
     const DWORD attributes = GetFileAttributesW(target.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return GetLastError() == ERROR_FILE_NOT_FOUND && ReplaceWith(target, false, bytes);
@@ -169,11 +168,11 @@ bool SaveFile(const std::string& path, const std::string& bytes) {
 
 // A program folder that takes a new file is the user's: a probe file, gone as it is closed.
 bool ProgramFolderIsTheUsers(const std::string& programDirectory, const std::string& fileName) {
-    const std::wstring folder = Wide(programDirectory);
-    Handle file(CreateFileW((folder + L"/" + Wide(fileName)).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+    const std::wstring folder = SystemPath(programDirectory + "/");
+    Handle file(CreateFileW((folder + Wide(fileName)).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file.Valid()) return true;
-    const std::wstring probe = folder + L"/veltany-probe." + std::to_wstring(GetCurrentProcessId());
+    const std::wstring probe = folder + L"veltany-probe." + std::to_wstring(GetCurrentProcessId());
     Handle made(CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                             FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
     return made.Valid();
@@ -188,11 +187,10 @@ std::string UserConfigurationFolder() {
 }
 
 void MakeFoldersFor(const std::string& path) {
-    const std::wstring wide = Wide(path);
-    for (std::size_t at = wide.find_first_of(L"/\\", 1); at != std::wstring::npos; at = wide.find_first_of(L"/\\", at + 1)) {
+    const std::wstring wide = SystemPath(path);
+    for (std::size_t at = wide.find(L'\\', 1); at != std::wstring::npos; at = wide.find(L'\\', at + 1)) {
         const std::wstring folder = wide.substr(0, at);
-        if (folder.back() == L':' || folder.back() == L'/' || folder.back() == L'\\') continue;  // a drive, a doubled separator
-        CreateDirectoryW(folder.c_str(), nullptr);
+        if (folder.back() != L':' && folder.back() != L'\\') CreateDirectoryW(folder.c_str(), nullptr);  // not a drive
     }
 }
 

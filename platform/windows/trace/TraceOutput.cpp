@@ -1,17 +1,17 @@
-// The driver on Windows: frames are drawn into plain pixels without the text lines, which move
-// nothing, and pictures are refused with a word, so a script's dumps are the same as on every
-// other build.
-#include <cstdint>
-#include <cstdio>
-#include <vector>
-
+// The driver on Windows: the program's own back surface, its GDI text and its PNG writer.
 #include <fcntl.h>
 #include <io.h>
 
+#include <cstdio>
+
+#include "platform/SettingsFiles.h"
 #include "platform/TraceOutput.h"
+#include "platform/windows/drawing/BackSurface.h"
+#include "platform/windows/drawing/PngFile.h"
 
 namespace veltany::trace {
 
+// No line ends translated: every build prints the same bytes.
 void UseByteStreams() {
     _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
@@ -22,33 +22,23 @@ int ReadByte() { return std::getc(stdin); }
 
 namespace {
 
-constexpr int Width = 401, Height = 411;
-
-class PlainOffscreen final : public Offscreen, Surface, Canvas {
+class WindowsOffscreen final : public Offscreen {
 public:
-    Surface& Drawing() override { return *this; }
-    std::optional<std::string> WritePng(const std::string&) override {
-        return std::string("png: this build of the driver has no PNG writer");
+    Surface& Drawing() override { return surface_; }
+    std::optional<std::string> WritePng(const std::string& path) override {
+        const std::string png =
+            platform::EncodePng(surface_.Pixels(), platform::SurfaceWidth, platform::SurfaceHeight);
+        std::fflush(stdout);  // the dumps before it come first
+        if (!platform::SaveFile(path, png)) return "cannot write " + path;
+        return std::nullopt;
     }
 
 private:
-    bool CanDraw() override { return true; }
-    void Fill(uint32_t deviceValue) override { pixels_.assign(pixels_.size(), deviceValue); }
-    Canvas& GetCanvas() override { return *this; }
-    void ReleaseCanvas() override {}
-    void Flip() override {}
-    void SetBrushClear() override {}
-    void SetFont(uint32_t, int) override {}
-    void SetPixel(int32_t x, int32_t y, uint32_t rgb) override {
-        if (x >= 0 && y >= 0 && x < Width && y < Height) pixels_[static_cast<std::size_t>(y) * Width + x] = rgb;
-    }
-    void TextOut(int32_t, int32_t, std::string_view) override {}
-
-    std::vector<uint32_t> pixels_ = std::vector<uint32_t>(static_cast<std::size_t>(Width) * Height);
+    platform::BackSurface surface_;
 };
 
 }  // namespace
 
-std::unique_ptr<Offscreen> MakeOffscreen() { return std::make_unique<PlainOffscreen>(); }
+std::unique_ptr<Offscreen> MakeOffscreen() { return std::make_unique<WindowsOffscreen>(); }
 
 }  // namespace veltany::trace

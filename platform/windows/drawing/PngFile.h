@@ -1,0 +1,11 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace veltany::platform {
+
+// Pixels of 0x00RRGGBB, row by row, as the bytes of an 8-bit RGB PNG file (uncompressed).
+std::string EncodePng(const uint32_t* pixels, int width, int height);
+
+}  // namespace veltany::platform

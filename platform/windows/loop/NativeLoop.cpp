@@ -1,0 +1,116 @@
+#include "platform/windows/loop/NativeLoop.h"
+
+#include "platform/windows/os/Windows.h"
+
+#include <algorithm>
+#include <exception>
+#include <stdexcept>
+
+#include "platform/Window.h"
+#include "platform/windows/window/NativeWindow.h"
+
+namespace veltany::platform {
+
+namespace {
+
+uint64_t Microseconds() {
+    static const uint64_t frequency = [] {
+        LARGE_INTEGER f{};
+        QueryPerformanceFrequency(&f);
+        return static_cast<uint64_t>(f.QuadPart);
+    }();
+    LARGE_INTEGER c{};
+    QueryPerformanceCounter(&c);
+    const uint64_t counter = static_cast<uint64_t>(c.QuadPart);
+    return counter / frequency * 1000000 + counter % frequency * 1000000 / frequency;
+}
+
+}  // namespace
+
+Application::Application() : native_(std::make_unique<NativeLoop>(*this)) {
+    // Sleeps of a millisecond, not of the system's default 15.6, so the frame clock keeps time.
+    timeBeginPeriod(1);
+}
+Application::~Application() { timeEndPeriod(1); }
+void Application::SetFrameClock(components::FrameClock& clock) { native_->SetFrameClock(clock); }
+void Application::AddTimer(components::WindowTimer& timer) { native_->AddTimer(timer); }
+int Application::Run(Window& mainWindow, ErrorReports& reports) { return native_->Run(mainWindow.Native(), reports); }
+// The system's box runs its own loop, which dispatches the window timers' messages.
+int Application::RunModal(ErrorBox&) { throw std::logic_error("the system's boxes run their own loop"); }
+
+int NativeLoop::Run(NativeWindow& mainWindow, ErrorReports& reports) {
+    main_ = &mainWindow;
+    reports_ = &reports;
+    main_->Guard = [this](const std::function<void()>& handler) { Guarded(handler); };
+    // A window timer is the system's, as the desktop's timer component is: it ticks under a
+    // box and during a move, when this loop does not run.
+    main_->OnTimer = [this](UINT_PTR id) {
+        if (id >= 1 && id <= timers_.size()) {
+            components::WindowTimer* timer = timers_[id - 1];
+            if (timer->Enabled && timer->OnTimer) Guarded(timer->OnTimer);
+        }
+    };
+    main_->OnEndSession = [this] { Terminate(); };
+    for (std::size_t i = 0; i < timers_.size(); ++i) SetTimer(main_->Handle(), i + 1, timers_[i]->Interval, nullptr);
+    Guarded([&] { main_->Show(); });
+    while (!ended_) {
+        Dispatch();
+        if (ended_) break;
+        DrawFrame();
+        Sleep();
+    }
+    return status_;
+}
+
+void NativeLoop::Dispatch() {
+    MSG message;
+    while (!ended_ && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            ended_ = true;
+            break;
+        }
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    if (main_->CloseRequested()) ended_ = true;
+}
+
+void NativeLoop::DrawFrame() {
+    if (!frameClock_) return;
+    Guarded([&] { frameClock_->FireIfDue(Microseconds(), main_->Active(), Microseconds); });
+}
+
+// The only place the loop waits: for a message, or until the next frame is due.
+void NativeLoop::Sleep() {
+    DWORD wait = INFINITE;
+    if (frameClock_) {
+        const uint64_t us = frameClock_->UsUntilDue(Microseconds(), main_->Active());
+        if (us != UINT64_MAX) wait = static_cast<DWORD>(std::min<uint64_t>((us + 999) / 1000, 1000));
+    }
+    if (wait > 0) MsgWaitForMultipleObjectsEx(0, nullptr, wait, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+}
+
+// The session ends: the handler saves what it can, a failure goes to standard error.
+void NativeLoop::Terminate() {
+    ended_ = true;
+    if (!self_.OnTerminate) return;
+    try {
+        self_.OnTerminate();
+    } catch (const std::exception& e) {
+        ReportOnStandardError(e.what());
+    }
+}
+
+// Any exception in a handler is shown in the error box, and the loop carries on.
+template <typename F>
+void NativeLoop::Guarded(F&& handler) {
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        reports_->Show(e.what());
+    } catch (...) {
+        reports_->Show("An unknown error occurred");
+    }
+}
+
+}  // namespace veltany::platform

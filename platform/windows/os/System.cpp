@@ -1,0 +1,48 @@
+#include "platform/System.h"
+
+#include "platform/windows/os/Windows.h"
+
+#include "platform/windows/os/Text.h"
+
+namespace veltany::platform {
+
+std::string ProgramDirectory() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (n == 0) return ".\\";
+        if (n < path.size()) {
+            path.resize(n);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    const std::size_t last = path.find_last_of(L"\\/");
+    return Narrow(last == std::wstring::npos ? path : path.substr(0, last + 1));
+}
+
+uint32_t StartupSeed() {
+    LARGE_INTEGER counter{};
+    if (QueryPerformanceCounter(&counter) && counter.QuadPart != 0) return static_cast<uint32_t>(counter.QuadPart);
+    return GetTickCount();
+}
+
+// A program of the desktop has no console of its own: the text goes where its standard stream
+// was sent (a pipe, a file), else to the console it was started from, else into a box.
+void TellTheUser(const std::string& text, bool error) {
+    HANDLE out = GetStdHandle(error ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+    bool opened = false;
+    if ((out == nullptr || out == INVALID_HANDLE_VALUE) && AttachConsole(ATTACH_PARENT_PROCESS)) {
+        out = CreateFileW(L"CONOUT$", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+        opened = out != INVALID_HANDLE_VALUE;
+    }
+    if (out == nullptr || out == INVALID_HANDLE_VALUE) {
+        MessageBoxW(nullptr, Wide(text).c_str(), L"Veltany", MB_OK | (error ? MB_ICONERROR : MB_ICONINFORMATION));
+        return;
+    }
+    DWORD written = 0;
+    WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    if (opened) CloseHandle(out);
+}
+
+}  // namespace veltany::platform

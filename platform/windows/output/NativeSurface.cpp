@@ -1,0 +1,98 @@
+#include "platform/windows/output/NativeSurface.h"
+
+#include <exception>
+
+#include "platform/ErrorReports.h"
+#include "platform/Window.h"
+#include "platform/windows/window/NativeWindow.h"
+
+namespace veltany::platform {
+
+DrawingSurface::DrawingSurface(Window& owner, ErrorReports& reports)
+    : native_(std::make_unique<NativeSurface>(*this, owner.Native(), reports)) {}
+
+DrawingSurface::~DrawingSurface() = default;
+
+uint64_t DrawingSurface::RefreshPeriod() const { return native_->RefreshPeriod(); }
+void DrawingSurface::DrawText(bool on) { native_->DrawText(on); }
+bool DrawingSurface::CanDraw() { return native_->CanDraw(); }
+void DrawingSurface::Fill(uint32_t deviceValue) { native_->Fill(deviceValue); }
+Canvas& DrawingSurface::GetCanvas() { return native_->GetCanvas(); }
+void DrawingSurface::Flip() { native_->Flip(); }
+
+NativeSurface::NativeSurface(DrawingSurface& self, NativeWindow& owner, ErrorReports& reports)
+    : self_(self), owner_(owner), reports_(reports) {
+    owner_.OnShow = [this] { Initialize(); };
+    owner_.OnPaint = [this](HDC dc) { Present(dc); };
+    owner_.OnMoveOrSizeEnded = [this] {
+        if (failed_ && Initialize()) owner_.Paint();
+    };
+}
+
+NativeSurface::~NativeSurface() {
+    owner_.OnShow = owner_.OnMoveOrSizeEnded = nullptr;
+    owner_.OnPaint = nullptr;
+    Finalize();
+}
+
+bool NativeSurface::Initialize() {
+    if (back_) return true;
+    try {
+        back_ = std::make_unique<BackSurface>();
+    } catch (const std::exception& e) {
+        failed_ = true;
+        if (self_.OnFinalize) self_.OnFinalize();
+        reports_.Show(e.what());
+        return false;
+    }
+    back_->DrawsText = drawText_;
+    failed_ = false;
+    if (self_.OnInitialize) self_.OnInitialize();
+    return true;
+}
+
+void NativeSurface::Finalize() {
+    if (!back_) return;
+    back_.reset();
+    if (self_.OnFinalize) self_.OnFinalize();
+}
+
+// Presenting does not wait for the display here: the frame clock keeps to its refresh rate.
+uint64_t NativeSurface::RefreshPeriod() const {
+    DEVMODEW mode{};
+    mode.dmSize = sizeof mode;
+    const DWORD hertz = EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &mode) ? mode.dmDisplayFrequency : 0;
+    return hertz > 1 ? 1000000 / hertz : 1000000 / 60;
+}
+
+void NativeSurface::Flip() {
+    if (HDC dc = GetDC(owner_.Handle())) {
+        Present(dc);
+        ReleaseDC(owner_.Handle(), dc);
+    }
+}
+
+// Until the surface is made, and where it could not be, the control shows its own colour.
+void NativeSurface::PaintNoSurface(HDC dc) {
+    RECT area{0, 0, SurfaceWidth, SurfaceHeight};
+    FillRect(dc, &area, GetSysColorBrush(COLOR_HIGHLIGHT));
+}
+
+void NativeSurface::Present(HDC dc) {
+    RECT client{};
+    GetClientRect(owner_.Handle(), &client);
+    if (owner_.DrawsIntoAHostWindow()) {
+        if (!back_) return;
+        SetStretchBltMode(dc, client.right < SurfaceWidth ? HALFTONE : COLORONCOLOR);
+        StretchBlt(dc, 0, 0, client.right, client.bottom, back_->Dc(), 0, 0, SurfaceWidth, SurfaceHeight, SRCCOPY);
+        return;
+    }
+    if (back_) BitBlt(dc, 0, 0, SurfaceWidth, SurfaceHeight, back_->Dc(), 0, 0, SRCCOPY);
+    else PaintNoSurface(dc);
+    // Beyond the picture, a maximised window shows its own face.
+    const RECT right{SurfaceWidth, 0, client.right, client.bottom}, below{0, SurfaceHeight, SurfaceWidth, client.bottom};
+    if (right.left < right.right) FillRect(dc, &right, GetSysColorBrush(COLOR_BTNFACE));
+    if (below.top < below.bottom) FillRect(dc, &below, GetSysColorBrush(COLOR_BTNFACE));
+}
+
+}  // namespace veltany::platform

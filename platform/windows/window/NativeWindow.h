@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/windows/os/Windows.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "components/WheelTurns.h"
+#include "platform/Window.h"
+
+namespace veltany::platform {
+
+// The main window on Win32: a window class of its own whose procedure turns the system's
+// messages into the owner's events. It knows nothing of what draws in it: the drawing surface
+// subscribes to the paint and lifecycle events.
+class NativeWindow {
+public:
+    NativeWindow(Window& owner, const std::string& caption, int clientWidth, int clientHeight, WindowShape shape);
+    ~NativeWindow();
+    NativeWindow(const NativeWindow&) = delete;
+    NativeWindow& operator=(const NativeWindow&) = delete;
+
+    // For what draws in the window.
+    std::function<void()> OnShow;             // just before the window is first shown
+    std::function<void()> OnShown;            // once it is shown
+    std::function<void(HDC)> OnPaint;         // the whole picture must be shown again, on this DC
+    std::function<void()> OnMoveOrSizeEnded;
+    // For the loop: a window timer's message, and how a handler's exception is caught (a C++
+    // exception must not cross the system's frames).
+    std::function<void(UINT_PTR)> OnTimer;
+    std::function<void(const std::function<void()>&)> Guard;
+    std::function<void()> OnEndSession;  // the user logs off or the system shuts down
+
+    void Show();
+    bool Active() const { return active_ && !IsIconic(hwnd_); }
+    bool CloseRequested() const { return closed_; }
+    bool DrawsIntoAHostWindow() const { return host_ != nullptr; }
+    HWND Handle() const { return hwnd_; }
+    void Paint();  // shows the picture again now, as a repaint would
+
+private:
+    static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT Receive(UINT message, WPARAM wParam, LPARAM lParam);
+    void KeyDown(WPARAM key);
+    void Wheel(WPARAM wParam);
+    void MakeHint();
+    void Run(const std::function<void()>& handler);
+
+    Window& owner_;
+    HWND hwnd_ = nullptr;
+    HWND hint_ = nullptr;
+    HWND host_ = nullptr;
+    std::wstring hintText_;
+    bool active_ = true;  // the application counts as active from the start
+    bool closed_ = false;
+    components::WheelTurns wheel_;
+};
+
+}  // namespace veltany::platform

@@ -1,0 +1,219 @@
+#!/usr/bin/env python3
+"""The Windows program, veltany.exe, under Wine on Xvfb, looked at as a user would: the same
+checks as the Linux window's, against the Windows driver's own pictures (Wine draws its own
+fonts, so the Linux driver's pictures are no measure here).
+
+usage: window_tests.py TEST --app veltany.exe --trace veltany-trace.exe --wine-run SCRIPT --prefix DIR --out DIR
+"""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "window"))
+from harness import BLUE, CAPTION_PATTERN, Display, Failure, Picture, check, eventually, wait_until  # noqa: E402
+import window_tests as linux  # noqa: E402
+
+
+class WineProgram:
+    """One copy of veltany.exe in a folder of its own, since its settings live beside it."""
+
+    def __init__(self, ctx, folder=None, settings=None, args=()):
+        self.ctx = ctx
+        self.display = ctx.display
+        self.folder = folder or tempfile.mkdtemp(prefix="veltany-wine-")
+        self.binary = os.path.join(self.folder, "veltany.exe")
+        if not os.path.exists(self.binary):
+            shutil.copy(ctx.args.app, self.binary)
+        if settings is not None:
+            with open(os.path.join(self.folder, "option.ini"), "w", newline="") as f:
+                f.write(settings)
+        self.origin = None  # where the client area sits in the X window, inside Wine's own frame
+        self.proc = subprocess.Popen([ctx.args.wine_run, ctx.args.prefix, self.binary] + list(args),
+                                     env=self.display.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.window = self.find_window(CAPTION_PATTERN)
+
+    def find_window(self, pattern, timeout=60):
+        """Wine's windows carry no process id xdotool could match: the one named so, of this display."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            ids = self.display.run("xdotool", "search", "--onlyvisible", "--name", pattern, check_rc=False).split()
+            if ids:
+                return ids[0]
+            if self.proc.poll() is not None:
+                raise Failure("the program exited with status %d: %s" % (self.proc.returncode,
+                                                                          self.proc.stderr.read().decode()))
+            time.sleep(0.1)
+        raise Failure("no window named %r; the display holds:\n%s" % (pattern, self.display.run("xwininfo", "-root", "-tree")))
+
+    def frame(self, window=None):
+        import re
+        info = self.display.run("xwininfo", "-id", window or self.window)
+        get = lambda key: int(re.search(key + r":\s+(-?\d+)", info).group(1))
+        return get("Absolute upper-left X"), get("Absolute upper-left Y"), get("Width"), get("Height")
+
+    def whole(self, path=None):
+        """The X window's pixels, Wine's frame and caption included."""
+        _, _, w, h = self.frame()
+        raw = subprocess.run(["import", "-window", self.window, "-depth", "8", "rgb:-"], env=self.display.env,
+                             capture_output=True, timeout=30).stdout
+        check(len(raw) == w * h * 3, "screenshot of %d bytes for %dx%d" % (len(raw), w, h))
+        if path:
+            subprocess.run(["import", "-window", self.window, path], env=self.display.env, timeout=30)
+        return Picture(w, h, raw)
+
+    def client_origin(self):
+        """The client area is where the blue surface is: its rows and columns of blue, once drawn."""
+        if self.origin is None:
+            def found():
+                shot = self.whole()
+                cols = [x for x in range(shot.w) if sum(1 for y in range(0, shot.h, 3) if shot.at(x, y) == BLUE) > 50]
+                rows = [y for y in range(shot.h) if sum(1 for x in range(0, shot.w, 3) if shot.at(x, y) == BLUE) > 50]
+                check(cols and rows, "no blue surface in the window yet")
+                return (cols[0], rows[0]), (cols[-1] - cols[0] + 1, rows[-1] - rows[0] + 1)
+            origin, size = eventually(found, 20)
+            check(size == (401, 411), "client area %dx%d" % size)
+            self.origin = origin
+        return self.origin
+
+    def geometry(self):
+        x, y, _, _ = self.frame()
+        ox, oy = self.client_origin()
+        return x + ox, y + oy, 401, 411
+
+    def shot(self, path=None):
+        """The client area's pixels, as rows of (r, g, b); also saved as a PNG when a path is given."""
+        ox, oy = self.client_origin()
+        whole = self.whole()
+        raw = b"".join(whole.raw[((oy + y) * whole.w + ox) * 3:((oy + y) * whole.w + ox + 401) * 3] for y in range(411))
+        picture = Picture(401, 411, raw)
+        if path:
+            subprocess.run(["convert", "-size", "401x411", "-depth", "8", "rgb:-", path], input=raw, timeout=30)
+        return picture
+
+    def key(self, *keys):
+        """Keys as a keyboard types them, into the window holding the focus (Wine takes no sent events)."""
+        self.display.run("xdotool", "windowfocus", "--sync", self.window)
+        for k in keys:
+            self.display.run("xdotool", "key", k)
+
+    def settings(self):
+        path = os.path.join(self.folder, "option.ini")
+        return open(path, newline="").read() if os.path.exists(path) else None
+
+    def close(self):
+        """The system menu's Close, by its keys: the program must end cleanly."""
+        self.key("alt+F4")
+        rc = self.proc.wait(timeout=30)
+        check(rc == 0, "closing ended with %d: %s" % (rc, self.proc.stderr.read().decode()))
+
+
+def end_wine(prefix):
+    """Wine's server and desktop keep to the display the prefix's first window opened on: each
+    test starts and leaves the prefix with none of them running."""
+    env = dict(os.environ, WINEPREFIX=prefix)
+    subprocess.run(["wineserver", "-k"], env=env, capture_output=True, timeout=60)
+    subprocess.run(["wineserver", "-w"], env=env, capture_output=True, timeout=60)
+
+
+class Context(linux.Context):
+    def __init__(self, args):
+        super().__init__(args)
+        end_wine(args.prefix)
+        # The Windows driver draws the expected pictures; it runs under Wine too, on this display.
+        fd, wrapper = tempfile.mkstemp(prefix="veltany-trace-", suffix=".sh")
+        with os.fdopen(fd, "w") as f:
+            f.write('#!/bin/sh\nDISPLAY=%s exec "%s" "%s" "%s" "$@"\n' % (self.display.name, args.wine_run, args.prefix, args.trace))
+        os.chmod(wrapper, 0o755)
+        self.wrapper = wrapper
+        args.trace = wrapper
+
+    def launch(self, **kw):
+        p = WineProgram(self, **kw)
+        self.programs.append(p)
+        return p
+
+    def close(self):
+        for p in self.programs:
+            if p.proc.poll() is None:
+                p.proc.kill()
+                p.proc.wait()
+        end_wine(self.args.prefix)
+        super().close()
+        os.unlink(self.wrapper)
+
+
+def test_basics(ctx):
+    p = ctx.launch()
+    _, _, w, h = p.geometry()
+    check((w, h) == (401, 411), "client area %dx%d" % (w, h))
+
+    def drawn():
+        shot = p.shot(os.path.join(ctx.args.out, "basics.png"))
+        blue = shot.count(BLUE, 0, 0, 401, 411)
+        check(blue > 0.95 * 401 * 411, "only %d blue pixels" % blue)
+        return shot
+    first = eventually(drawn, 20)
+    points = first.white_points(50)
+    check(1 <= len(points) <= 100, "%d points below the text" % len(points))
+    expected = ctx.expected_text(0, 0, 0)
+    check(linux.same_text(first, expected, linux.TITLE_BOX), "the title line differs from the driver's")
+    check(linux.same_text(first, expected, linux.STATUS_BOX), "the status line does not read 0 0 0")
+    wait_until(lambda: p.shot().white_points(50) != points, 10, "the points did not move")
+
+
+def test_keys(ctx):
+    p = ctx.launch()
+    linux.wait_status(ctx, p, 0, 0, 0, "keys-start")
+    p.key("Up")
+    linux.wait_status(ctx, p, 1, 0, 0, "keys-up")
+    p.key("Tab", "Down", "Down")
+    linux.wait_status(ctx, p, 4, 0, 0, "keys-down-down")
+    x, y, _, _ = p.geometry()
+    ctx.display.run("xdotool", "mousemove", str(x + 200), str(y + 200), "click", "4")
+    linux.wait_status(ctx, p, 0, 0, 0, "keys-wheel-up")
+    ctx.display.run("xdotool", "click", "5", "click", "5")
+    linux.wait_status(ctx, p, 3, 0, 0, "keys-wheel-down")
+    p.key("shift+Up")
+    linux.wait_status(ctx, p, 3, 10, 0, "keys-shift-up", also=linux.after_ticks(10))
+    p.key("alt+Down", "alt+Down", "alt+Down")
+    linux.wait_status(ctx, p, 3, 7, 0, "keys-alt-down", also=linux.after_ticks(7))
+
+
+def test_close_and_restart(ctx):
+    p = ctx.launch(settings="; mine\r\n[Other]\r\nx=1\r\n[form1]\r\nMODE = 2\r\n")
+    linux.wait_status(ctx, p, 2, 0, 0, "restart-start")
+    p.key("Up")
+    linux.wait_status(ctx, p, 3, 0, 0, "restart-up")
+    p.close()
+    check(p.settings() == "; mine\r\n[Other]\r\nx=1\r\n[form1]\r\nMODE =3\r\ntime_sec=0\r\n", "saved %r" % p.settings())
+    check(sorted(os.listdir(p.folder)) == ["option.ini", "veltany.exe"], "left beside it: %s" % os.listdir(p.folder))
+    again = ctx.launch(folder=p.folder)
+    linux.wait_status(ctx, again, 3, 0, 0, "restart-again")
+    again.close()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("test")
+    for name in ("app", "trace", "wine-run", "prefix", "out"):
+        parser.add_argument("--" + name, required=True)
+    args = parser.parse_args()
+    os.makedirs(args.out, exist_ok=True)
+    ctx = Context(args)
+    try:
+        globals()["test_" + args.test](ctx)
+        print("1 passed, 0 failed")
+    except Failure as e:
+        print("windows test %s: %s (screenshots in %s)" % (args.test, e, args.out))
+        print("0 passed, 1 failed")
+        sys.exit(1)
+    finally:
+        ctx.close()
+
+
+if __name__ == "__main__":
+    main()
