@@ -45,11 +45,14 @@ private:
 // descriptors (/dev/stdout) is written to that descriptor, after what it holds.
 bool SaveFile(const std::string& path, const std::string& bytes);
 
+// The separator of the platform's paths, as the program puts a file's name after its folder.
+extern const char PathSeparator;
+
 // Where the settings live: whether a file of that name beside the program is the user's to
-// write (the folder is the user's, or the file there is), and else the folder where the user's
-// configuration goes.
+// write (the folder is the user's, or the file there is), and else the program's own folder
+// among the user's settings (on Linux $XDG_CONFIG_HOME/veltany, on Windows %APPDATA%\Veltany).
 bool ProgramFolderIsTheUsers(const std::string& programDirectory, const std::string& fileName);
-std::string UserConfigurationFolder();
+std::string UserSettingsFolder();
 
 // The missing folders above the file, private to the user as configuration folders are.
 void MakeFoldersFor(const std::string& path);

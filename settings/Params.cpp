@@ -12,14 +12,15 @@ constexpr const char* ModeKey = "mode";
 }  // namespace
 
 SettingsLocation LocateSettings(const std::string& programDirectory, bool programFolderIsTheUsers,
-                                const std::string& configurationFolder) {
-    if (programFolderIsTheUsers) return {programDirectory + "/" + SettingsFileName, false};
-    return {configurationFolder + "/veltany/" + SettingsFileName, true};
+                                const std::string& usersFolder) {
+    const std::string name = platform::PathSeparator + std::string(SettingsFileName);
+    if (programFolderIsTheUsers) return {programDirectory + name, false};
+    return {usersFolder + name, true};
 }
 
 SettingsLocation LocateSettings(const std::string& programDirectory) {
     return LocateSettings(programDirectory, platform::ProgramFolderIsTheUsers(programDirectory, SettingsFileName),
-                          platform::UserConfigurationFolder());
+                          platform::UserSettingsFolder());
 }
 
 void OverrideParams(AnimationState& s, const ParamOverrides& o) {

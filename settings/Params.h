@@ -11,15 +11,15 @@ inline constexpr const char* SettingsFileName = "option.ini";
 
 // Where the settings live: beside the program, as the program's folder is reported (with its own
 // trailing separator, then one more), where that folder is the user's to write or the file there
-// is the user's and writable; else, for an installed program, in a folder "veltany" of the
-// user's configuration folder (on Linux $XDG_CONFIG_HOME, or ~/.config).
+// is the user's and writable; else, for an installed program, in its folder among the user's
+// settings (on Linux $XDG_CONFIG_HOME/veltany, or ~/.config/veltany).
 struct SettingsLocation {
     std::string path;
     bool inConfigFolder = false;  // its folder is made at the first save
 };
 SettingsLocation LocateSettings(const std::string& programDirectory);
 SettingsLocation LocateSettings(const std::string& programDirectory, bool programFolderIsTheUsers,
-                                const std::string& configurationFolder);
+                                const std::string& usersFolder);
 
 // Loads "time_sec" and "mode" of [FORM1]; a missing or unreadable value keeps the field.
 void ReadParams(AnimationState& s, const std::string& path);

@@ -246,7 +246,7 @@ TEST(Params, SettingsLiveBesideTheProgramOrInTheUsersConfigurationFolder) {
     };
     for (const Case& c : cases) {
         const auto where = veltany::settings::LocateSettings(
-            "/opt/mine/", c.folderIsTheUsers, veltany::platform::ConfigurationFolder(c.xdg, c.home));
+            "/opt/mine/", c.folderIsTheUsers, veltany::platform::ConfigurationFolder(c.xdg, c.home) + "/veltany");
         EXPECT_EQ(where.path, c.path) << c.what;
         EXPECT_EQ(where.inConfigFolder, !c.folderIsTheUsers) << c.what;
     }

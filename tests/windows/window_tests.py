@@ -18,10 +18,13 @@ from harness import BLUE, CAPTION_PATTERN, Display, Failure, Picture, check, eve
 import window_tests as linux  # noqa: E402
 
 
+NO_OVERRIDE = "-dac_override,-dac_read_search"
+
+
 class WineProgram:
     """One copy of veltany.exe in a folder of its own, since its settings live beside it."""
 
-    def __init__(self, ctx, folder=None, settings=None, args=()):
+    def __init__(self, ctx, folder=None, settings=None, args=(), read_only=False):
         self.ctx = ctx
         self.display = ctx.display
         self.folder = folder or tempfile.mkdtemp(prefix="veltany-wine-")
@@ -31,8 +34,14 @@ class WineProgram:
         if settings is not None:
             with open(os.path.join(self.folder, "option.ini"), "w", newline="") as f:
                 f.write(settings)
+        command = [ctx.args.wine_run, ctx.args.prefix, self.binary] + list(args)
+        if read_only:
+            os.chmod(os.path.join(self.folder, "option.ini"), 0o444)
+            # Root writes any file: the program, and the Wine server it starts, run without that right.
+            if os.geteuid() == 0:
+                command = ["setpriv", "--inh-caps", NO_OVERRIDE, "--bounding-set", NO_OVERRIDE] + command
         self.origin = None  # where the client area sits in the X window, inside Wine's own frame
-        self.proc = subprocess.Popen([ctx.args.wine_run, ctx.args.prefix, self.binary] + list(args),
+        self.proc = subprocess.Popen(command,
                                      env=self.display.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.window = self.find_window(CAPTION_PATTERN)
 
@@ -194,6 +203,32 @@ def test_close_and_restart(ctx):
     again = ctx.launch(folder=p.folder)
     linux.wait_status(ctx, again, 3, 0, 0, "restart-again")
     again.close()
+
+
+def test_read_only_settings(ctx):
+    """A settings file that may not be written: the close stops at the box, which names the file;
+    OK keeps the window open, the second button closes it without saving, the file as it was."""
+    before = "[FORM1]\r\nmode=1\r\n"
+    p = ctx.launch(settings=before, read_only=True)
+    linux.wait_status(ctx, p, 1, 0, 0, "read-only-start")
+    p.key("Up")
+    linux.wait_status(ctx, p, 2, 0, 0, "read-only-up")
+    for answer in (["Return"], ["Tab", "Return"]):
+        p.key("alt+F4")
+        box = p.find_window("^Veltany$")
+        subprocess.run(["import", "-window", box, os.path.join(ctx.args.out, "box-%d.png" % len(answer))],
+                       env=ctx.display.env, timeout=30)
+        ctx.display.run("xdotool", "windowfocus", "--sync", box)
+        for k in answer:
+            ctx.display.run("xdotool", "key", k)
+        if len(answer) == 1:
+            wait_until(lambda: not ctx.display.run("xdotool", "search", "--onlyvisible", "--name", "^Veltany$",
+                                                   check_rc=False).split(), 20, "the box stayed after OK")
+            check(p.proc.poll() is None, "OK closed the window")
+            linux.wait_status(ctx, p, 2, 0, 0, "read-only-stayed")
+    rc = p.proc.wait(timeout=30)
+    check(rc == 0, "closing without saving ended with %d" % rc)
+    check(p.settings() == before, "the read-only file changed: %r" % p.settings())
 
 
 def main():

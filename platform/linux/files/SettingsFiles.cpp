@@ -74,14 +74,16 @@ std::string ConfigurationFolder(const char* xdgConfigHome, const char* home) {
     return std::string(home && home[0] ? home : ".") + "/.config";
 }
 
-// $XDG_CONFIG_HOME, or ~/.config where that variable is unset or not absolute.
-std::string UserConfigurationFolder() {
+const char PathSeparator = '/';
+
+// $XDG_CONFIG_HOME/veltany, or ~/.config/veltany where that variable is unset or not absolute.
+std::string UserSettingsFolder() {
     const char* home = std::getenv("HOME");
     if (!home || !*home) {
         const passwd* user = ::getpwuid(::getuid());
         home = user ? user->pw_dir : nullptr;
     }
-    return ConfigurationFolder(std::getenv("XDG_CONFIG_HOME"), home);
+    return ConfigurationFolder(std::getenv("XDG_CONFIG_HOME"), home) + "/veltany";
 }
 
 void MakeFoldersFor(const std::string& path) {

@@ -2,8 +2,11 @@
 
 #include "platform/windows/os/Windows.h"
 
-#include <algorithm>
+#include <commctrl.h>
+
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "platform/Window.h"
 #include "platform/windows/os/Text.h"
@@ -17,41 +20,37 @@ std::string WithFullStop(const std::string& message) {
     return !message.empty() && message.back() == '.' ? message : message + ".";
 }
 
-// The system's box has fixed button labels: the box about to show gets ours, a button widened to
-// its text. With two buttons it is a yes-or-no box, which Escape does not answer: leaving without
-// saving takes the button that says so.
-thread_local std::vector<std::wstring>* labels = nullptr;
-thread_local HHOOK hook = nullptr;
+// The system's task dialog sizes its buttons to their labels; it comes with version 6 of the
+// common controls, which the program's manifest asks for.
+using TaskDialogFunction = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int*, BOOL*);
+TaskDialogFunction TaskDialogOfTheSystem() {
+    HMODULE controls = LoadLibraryW(L"comctl32.dll");
+    return controls ? reinterpret_cast<TaskDialogFunction>(
+                          reinterpret_cast<void*>(GetProcAddress(controls, "TaskDialogIndirect")))
+                    : nullptr;
+}
 
-LRESULT CALLBACK Relabel(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HCBT_ACTIVATE && labels) {
-        const HWND box = reinterpret_cast<HWND>(wParam);
-        const int ids[] = {labels->size() > 1 ? IDYES : IDOK, IDNO};
-        for (std::size_t i = 0; i < labels->size() && i < 2; ++i) {
-            const HWND button = GetDlgItem(box, ids[i]);
-            if (!button) continue;
-            SetWindowTextW(button, (*labels)[i].c_str());
-            RECT r{};
-            GetWindowRect(button, &r);
-            MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&r), 2);
-            HDC dc = GetDC(button);
-            const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(button, WM_GETFONT, 0, 0)));
-            SIZE text{};
-            GetTextExtentPoint32W(dc, (*labels)[i].c_str(), static_cast<int>((*labels)[i].size()), &text);
-            SelectObject(dc, old);
-            ReleaseDC(button, dc);
-            const int width = std::max<int>(r.right - r.left, text.cx + 24);
-            if (width > r.right - r.left) {
-                RECT frame{};
-                GetWindowRect(box, &frame);
-                SetWindowPos(box, nullptr, 0, 0, frame.right - frame.left + width - (r.right - r.left),
-                             frame.bottom - frame.top, SWP_NOMOVE | SWP_NOZORDER);
-                MoveWindow(button, r.left, r.top, width, r.bottom - r.top, TRUE);
-            }
-        }
-        labels = nullptr;
-    }
-    return CallNextHookEx(hook, code, wParam, lParam);
+// The button chosen; -1 where the task dialog could not be shown. Escape answers nothing: leaving
+// without saving takes the button that says so.
+int AskInTaskDialog(HWND owner, const std::wstring& title, const std::wstring& message,
+                    const std::vector<std::wstring>& buttons) {
+    static const TaskDialogFunction show = TaskDialogOfTheSystem();
+    if (!show) return -1;
+    std::vector<TASKDIALOG_BUTTON> choices;
+    for (std::size_t i = 0; i < buttons.size(); ++i) choices.push_back({static_cast<int>(100 + i), buttons[i].c_str()});
+    TASKDIALOGCONFIG config{};
+    config.cbSize = sizeof config;
+    config.hwndParent = owner;
+    config.dwFlags = TDF_POSITION_RELATIVE_TO_WINDOW;
+    config.pszWindowTitle = title.c_str();
+    config.pszMainIcon = TD_ERROR_ICON;
+    config.pszContent = message.c_str();
+    config.cButtons = static_cast<UINT>(choices.size());
+    config.pButtons = choices.data();
+    config.nDefaultButton = 100;
+    int chosen = 0;
+    if (FAILED(show(&config, &chosen, nullptr, nullptr)) || chosen < 100) return -1;
+    return chosen - 100;
 }
 
 }  // namespace
@@ -61,17 +60,17 @@ LRESULT CALLBACK Relabel(int code, WPARAM wParam, LPARAM lParam) {
 int ErrorReports::Ask(const std::string& message, std::vector<std::string> buttons) {
     NativeWindow& window = main_.Native();
     if (!window.Handle() || main_.DrawsIntoAHostWindow()) return -2;  // over a host's window no box may wait
-    std::vector<std::wstring> wide;
-    for (const std::string& b : buttons) wide.push_back(Wide(b));
-    labels = &wide;
-    hook = SetWindowsHookExW(WH_CBT, Relabel, nullptr, GetCurrentThreadId());
-    const int answer = MessageBoxW(window.Handle(), Wide(WithFullStop(message)).c_str(), Wide(ApplicationTitle).c_str(),
-                                   MB_ICONERROR | (buttons.size() > 1 ? MB_YESNO : MB_OK));
-    if (hook) UnhookWindowsHookEx(hook);
-    hook = nullptr;
-    labels = nullptr;
-    if (answer == 0) return -2;
-    return answer == IDNO ? 1 : 0;
+    std::vector<std::wstring> labels;
+    for (const std::string& b : buttons) labels.push_back(Wide(b));
+    const std::wstring title = Wide(ApplicationTitle), text = Wide(WithFullStop(message));
+    if (const int chosen = AskInTaskDialog(window.Handle(), title, text, labels); chosen >= 0) return chosen;
+    // Without the task dialog, the plain box asks with its own buttons.
+    if (buttons.size() > 1) {
+        const std::wstring question = text + L"\n\n" + labels[1] + L"?";
+        const int answer = MessageBoxW(window.Handle(), question.c_str(), title.c_str(), MB_YESNO | MB_ICONERROR);
+        return answer == 0 ? -2 : answer == IDYES ? 1 : 0;
+    }
+    return MessageBoxW(window.Handle(), text.c_str(), title.c_str(), MB_OK | MB_ICONERROR) ? 0 : -2;
 }
 
 void ReportOnStandardError(const std::string& message) {

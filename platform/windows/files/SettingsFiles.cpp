@@ -178,12 +178,14 @@ bool ProgramFolderIsTheUsers(const std::string& programDirectory, const std::str
     return made.Valid();
 }
 
+const char PathSeparator = '\\';
+
 // The user's roaming application data, where Windows programs keep their settings.
-std::string UserConfigurationFolder() {
+std::string UserSettingsFolder() {
     wchar_t buffer[MAX_PATH + 1];
     const DWORD n = GetEnvironmentVariableW(L"APPDATA", buffer, MAX_PATH + 1);
-    if (n == 0 || n > MAX_PATH) return ".";
-    return Narrow(std::wstring(buffer, n));
+    const std::string data = n == 0 || n > MAX_PATH ? "." : Narrow(std::wstring(buffer, n));
+    return data + "\\Veltany";
 }
 
 void MakeFoldersFor(const std::string& path) {
