@@ -19,6 +19,7 @@ struct Options {
     std::optional<int> period;     // --period S: the automatic-change period for this run
     std::optional<int> mode;       // --mode N: the starting mode for this run
     bool text = true;              // --no-text: the two text lines are not drawn
+    bool screensaver = false;      // started by the desktop as its screensaver (never on the command line)
 };
 
 // GNU long options, with one dash too as XScreenSaver's hacks take them (-root, -window-id).

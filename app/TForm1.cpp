@@ -22,7 +22,7 @@ TForm1::TForm1(platform::ModalLoop& loop, platform::WindowShape shape, settings:
     : Form1(Caption, 401, 411, shape),
       Reports(Form1, loop),
       DXDraw1(Form1, Reports),
-      writesSettings_(!Form1.DrawsIntoAHostWindow()),
+      writesSettings_(!Form1.DrawsIntoAHostWindow() && !shape.screensaver),
       overrides_(overrides),
       settings_(settings::LocateSettings(platform::ProgramDirectory())) {
     Form1.Hint.Text = HintText;

@@ -15,7 +15,8 @@ namespace veltany {
 // The main window: owns its components and wires their events to short handlers.
 class TForm1 {
 public:
-    // Drawn into another program's window, the form reads the settings and never writes them.
+    // Drawn into another program's window or run as the desktop's screensaver, the form reads the
+    // settings and never writes them.
     // Its error boxes run in the loop given.
     explicit TForm1(platform::ModalLoop& loop, platform::WindowShape shape = {}, settings::ParamOverrides overrides = {});
 

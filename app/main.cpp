@@ -5,19 +5,36 @@
 #include "app/CommandLine.h"
 #include "app/TForm1.h"
 #include "platform/Application.h"
+#include "platform/Screensaver.h"
 #include "platform/System.h"
 #include "platform/Window.h"
 
 namespace {
 
 veltany::platform::WindowShape Shape(const veltany::Options& o) {
-    return {o.scale, o.fullscreen, veltany::platform::HostWindowFor(o.windowId, o.root)};
+    return {o.scale, o.fullscreen, veltany::platform::HostWindowFor(o.windowId, o.root), o.screensaver};
+}
+
+// Started by the desktop as its screensaver: its own settings, full screen or in the preview.
+veltany::Options ScreensaverOptions(const veltany::platform::ScreensaverStart& start) {
+    const veltany::platform::ScreensaverSettings settings = veltany::platform::LoadScreensaverSettings();
+    veltany::Options o;
+    o.screensaver = start.kind == veltany::platform::ScreensaverStart::Kind::FullScreen;
+    o.windowId = start.window;
+    o.period = settings.period;
+    o.mode = settings.mode;
+    o.text = settings.text;
+    return o;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const veltany::Options options = veltany::ParseCommandLine(argc, argv);
+    using Kind = veltany::platform::ScreensaverStart::Kind;
+    const veltany::platform::ScreensaverStart saver = veltany::platform::ScreensaverStartOf(argc, argv);
+    if (saver.kind == Kind::Settings) return veltany::platform::RunScreensaverSettings(saver.window);
+    const veltany::Options options =
+        saver.kind == Kind::None ? veltany::ParseCommandLine(argc, argv) : ScreensaverOptions(saver);
     switch (options.action) {
         case veltany::Options::Action::Help: veltany::platform::TellTheUser(veltany::Usage(), false); return 0;
         case veltany::Options::Action::Version: veltany::platform::TellTheUser("veltany " VELTANY_VERSION "\n", false); return 0;

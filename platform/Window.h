@@ -15,6 +15,7 @@ struct WindowShape {
     int scale = 1;             // a client area of scale × the picture's size, the picture at its top left
     bool fullscreen = false;   // the desktop's full-screen state, the picture magnified to fit
     std::uintptr_t host = 0;   // another program's window, by the window system's id: drawn into, magnified to fit
+    bool screensaver = false;  // the desktop's screensaver: every screen covered, ended by the user's first input
 };
 
 // The window a screensaver host gives us to draw into: the one named on the command line, else

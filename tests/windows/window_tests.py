@@ -24,13 +24,13 @@ NO_OVERRIDE = "-dac_override,-dac_read_search"
 class WineProgram:
     """One copy of veltany.exe in a folder of its own, since its settings live beside it."""
 
-    def __init__(self, ctx, folder=None, settings=None, args=(), read_only=False):
+    def __init__(self, ctx, folder=None, settings=None, args=(), read_only=False, saver=False, window=CAPTION_PATTERN):
         self.ctx = ctx
         self.display = ctx.display
         self.folder = folder or tempfile.mkdtemp(prefix="veltany-wine-")
-        self.binary = os.path.join(self.folder, "veltany.exe")
+        self.binary = os.path.join(self.folder, "veltany.scr" if saver else "veltany.exe")
         if not os.path.exists(self.binary):
-            shutil.copy(ctx.args.app, self.binary)
+            shutil.copy(ctx.args.saver if saver else ctx.args.app, self.binary)
         if settings is not None:
             with open(os.path.join(self.folder, "option.ini"), "w", newline="") as f:
                 f.write(settings)
@@ -43,7 +43,7 @@ class WineProgram:
         self.origin = None  # where the client area sits in the X window, inside Wine's own frame
         self.proc = subprocess.Popen(command,
                                      env=self.display.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        self.window = self.find_window(CAPTION_PATTERN)
+        self.window = self.find_window(window) if window else None
 
     def find_window(self, pattern, timeout=60):
         """Wine's windows carry no process id xdotool could match: the one named so, of this display."""
@@ -128,10 +128,16 @@ def end_wine(prefix):
     subprocess.run(["wineserver", "-w"], env=env, capture_output=True, timeout=60)
 
 
+class WineHelper:
+    def __init__(self, proc):
+        self.proc = proc
+
+
 class Context(linux.Context):
     def __init__(self, args):
         super().__init__(args)
         end_wine(args.prefix)
+        self.helpers = []
         # The Windows driver draws the expected pictures; it runs under Wine too, on this display.
         fd, wrapper = tempfile.mkstemp(prefix="veltany-trace-", suffix=".sh")
         with os.fdopen(fd, "w") as f:
@@ -146,7 +152,7 @@ class Context(linux.Context):
         return p
 
     def close(self):
-        for p in self.programs:
+        for p in self.programs + [WineHelper(h) for h in self.helpers]:
             if p.proc.poll() is None:
                 p.proc.kill()
                 p.proc.wait()
@@ -231,10 +237,87 @@ def test_read_only_settings(ctx):
     check(p.settings() == before, "the read-only file changed: %r" % p.settings())
 
 
+def saver_picture(ctx, p, name):
+    """The screensaver's picture on the 1024 x 768 screen: at scale 1, centred, black around."""
+    x0, y0 = (1024 - 401) // 2, (768 - 411) // 2
+
+    def shown():
+        whole = p.whole(os.path.join(ctx.args.out, name + ".png"))
+        check((whole.w, whole.h) == (1024, 768), "the screensaver covers %dx%d" % (whole.w, whole.h))
+        check(whole.at(5, 5) == (0, 0, 0) and whole.at(1018, 762) == (0, 0, 0), "no black around the picture")
+        raw = b"".join(whole.raw[((y0 + y) * whole.w + x0) * 3:((y0 + y) * whole.w + x0 + 401) * 3] for y in range(411))
+        picture = Picture(401, 411, raw)
+        check(picture.count(BLUE) > 0.95 * 401 * 411, "the picture is not in the middle of the screen")
+        return picture
+    return eventually(shown, 20)
+
+
+def forget_screensaver_settings(ctx):
+    """The prefix's registry is every test's: a test of the screensaver starts without its settings."""
+    subprocess.run([ctx.args.wine_run, ctx.args.prefix, "reg", "delete", "HKCU\\Software\\Veltany", "/f"],
+                   env=ctx.display.env, capture_output=True, timeout=120)
+
+
+def test_screensaver_full_screen(ctx):
+    """/s covers the screen with the picture, reads option.ini and never writes it, ends on a key."""
+    forget_screensaver_settings(ctx)
+    settings = "[FORM1]\r\nmode=2\r\n"
+    p = ctx.launch(saver=True, args=["/s"], settings=settings)
+    first = saver_picture(ctx, p, "full-screen")
+    check(linux.same_text(first, ctx.expected_text(2, 0, 0), linux.STATUS_BOX), "the status line does not read 2 0 0")
+    wait_until(lambda: saver_picture(ctx, p, "full-screen-later").white_points(50) != first.white_points(50), 10,
+               "the points did not move")
+    ctx.display.run("xdotool", "key", "space")
+    rc = p.proc.wait(timeout=30)
+    check(rc == 0, "a key ended the screensaver with %d" % rc)
+    check(p.settings() == settings, "the screensaver wrote option.ini: %r" % p.settings())
+
+
+def test_screensaver_settings(ctx):
+    """/c: the settings dialog stores a starting mode, and /s starts in it; option.ini untouched."""
+    forget_screensaver_settings(ctx)
+    dialog = ctx.launch(saver=True, args=["/c"], window=None)
+    box = dialog.find_window("^Veltany screensaver$")
+    subprocess.run(["import", "-window", box, os.path.join(ctx.args.out, "settings.png")], env=ctx.display.env, timeout=30)
+    ctx.display.run("xdotool", "windowfocus", "--sync", box)
+    # The period: no automatic change; the mode: 3; then OK.
+    for k in ("Down", "Tab", "Down", "Down", "Down", "Down", "Return"):
+        ctx.display.run("xdotool", "key", k)
+    check(dialog.proc.wait(timeout=30) == 0, "the dialog did not end cleanly")
+    p = ctx.launch(saver=True, args=["/s"], folder=dialog.folder, settings="[FORM1]\r\nmode=1\r\ntime_sec=30\r\n")
+    shown = saver_picture(ctx, p, "after-settings")
+    check(linux.same_text(shown, ctx.expected_text(3, 0, 0), linux.STATUS_BOX), "the status line does not read 3 0 0")
+    ctx.display.run("xdotool", "key", "space")
+    check(p.proc.wait(timeout=30) == 0, "the screensaver did not end on a key")
+    check(p.settings() == "[FORM1]\r\nmode=1\r\ntime_sec=30\r\n", "option.ini changed: %r" % p.settings())
+    forget_screensaver_settings(ctx)
+
+
+def test_screensaver_preview(ctx):
+    """/p HWND: a child of the preview's window, of its size, living as long as that window does.
+    (Wine shows nothing of a window drawn into by another process: what the child draws is
+    Windows' to show, and the picture is the full-screen one's, shrunk.)"""
+    host = subprocess.Popen([ctx.args.wine_run, ctx.args.prefix, ctx.args.host], env=ctx.display.env,
+                            stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    ctx.helpers.append(host)
+    hwnd = host.stdout.readline().strip()
+    check(hwnd.isdigit(), "the preview host said %r" % hwnd)
+    p = ctx.launch(saver=True, args=["/p", hwnd], window=None)
+
+    def ask(what):
+        host.stdin.write(what + "\n")
+        host.stdin.flush()
+        return host.stdout.readline().strip()
+    wait_until(lambda: ask("child") == "TForm1 152 112", 20, "no 152 x 112 child in the preview: %s" % ask("child"))
+    check(p.proc.poll() is None, "the preview ended by itself")
+    check(ask("close") == "closed", "the host did not close its window")
+    check(p.proc.wait(timeout=30) == 0, "the preview did not end cleanly with its window")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("test")
-    for name in ("app", "trace", "wine-run", "prefix", "out"):
+    for name in ("app", "saver", "host", "trace", "wine-run", "prefix", "out"):
         parser.add_argument("--" + name, required=True)
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)

@@ -1,6 +1,8 @@
 #include "platform/windows/output/NativeSurface.h"
 
+#include <algorithm>
 #include <exception>
+#include <vector>
 
 #include "platform/ErrorReports.h"
 #include "platform/Window.h"
@@ -23,7 +25,7 @@ void DrawingSurface::Flip() { native_->Flip(); }
 NativeSurface::NativeSurface(DrawingSurface& self, NativeWindow& owner, ErrorReports& reports)
     : self_(self), owner_(owner), reports_(reports) {
     owner_.OnShow = [this] { Initialize(); };
-    owner_.OnPaint = [this](HDC dc) { Present(dc); };
+    owner_.OnPaint = [this](HDC dc) { Present(dc, true); };
     owner_.OnMoveOrSizeEnded = [this] {
         if (failed_ && Initialize()) owner_.Paint();
     };
@@ -67,7 +69,7 @@ uint64_t NativeSurface::RefreshPeriod() const {
 
 void NativeSurface::Flip() {
     if (HDC dc = GetDC(owner_.Handle())) {
-        Present(dc);
+        Present(dc, false);
         ReleaseDC(owner_.Handle(), dc);
     }
 }
@@ -78,7 +80,52 @@ void NativeSurface::PaintNoSurface(HDC dc) {
     FillRect(dc, &area, GetSysColorBrush(COLOR_HIGHLIGHT));
 }
 
-void NativeSurface::Present(HDC dc) {
+namespace {
+
+// The largest whole magnification that fits, centred; a monitor smaller than the picture shrinks it.
+RECT Fitted(const RECT& area) {
+    const int w = area.right - area.left, h = area.bottom - area.top;
+    const int scale = std::max(1, std::min(w / SurfaceWidth, h / SurfaceHeight));
+    const int pw = w < SurfaceWidth || h < SurfaceHeight ? w : SurfaceWidth * scale;
+    const int ph = w < SurfaceWidth || h < SurfaceHeight ? h : SurfaceHeight * scale;
+    const int x = area.left + (w - pw) / 2, y = area.top + (h - ph) / 2;
+    return {x, y, x + pw, y + ph};
+}
+
+}  // namespace
+
+// The screensaver shows the picture on each monitor, magnified to fit and centred on black.
+void NativeSurface::PresentOnEveryMonitor(HDC dc, bool whole) {
+    struct Monitors {
+        std::vector<RECT> areas;
+        static BOOL CALLBACK Add(HMONITOR, HDC, LPRECT area, LPARAM self) {
+            reinterpret_cast<Monitors*>(self)->areas.push_back(*area);
+            return TRUE;
+        }
+    } monitors;
+    EnumDisplayMonitors(nullptr, nullptr, &Monitors::Add, reinterpret_cast<LPARAM>(&monitors));
+    RECT window{};
+    GetWindowRect(owner_.Handle(), &window);
+    if (whole) {
+        RECT client{};
+        GetClientRect(owner_.Handle(), &client);
+        FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    }
+    if (!back_) return;
+    SetStretchBltMode(dc, COLORONCOLOR);
+    for (RECT area : monitors.areas) {
+        OffsetRect(&area, -window.left, -window.top);  // the window's own coordinates
+        const RECT to = Fitted(area);
+        StretchBlt(dc, to.left, to.top, to.right - to.left, to.bottom - to.top, back_->Dc(), 0, 0, SurfaceWidth,
+                   SurfaceHeight, SRCCOPY);
+    }
+}
+
+void NativeSurface::Present(HDC dc, bool whole) {
+    if (owner_.CoversTheScreen()) {
+        PresentOnEveryMonitor(dc, whole);
+        return;
+    }
     RECT client{};
     GetClientRect(owner_.Handle(), &client);
     if (owner_.DrawsIntoAHostWindow()) {
@@ -90,6 +137,7 @@ void NativeSurface::Present(HDC dc) {
     if (back_) BitBlt(dc, 0, 0, SurfaceWidth, SurfaceHeight, back_->Dc(), 0, 0, SRCCOPY);
     else PaintNoSurface(dc);
     // Beyond the picture, a maximised window shows its own face.
+    if (!whole) return;
     const RECT right{SurfaceWidth, 0, client.right, client.bottom}, below{0, SurfaceHeight, SurfaceWidth, client.bottom};
     if (right.left < right.right) FillRect(dc, &right, GetSysColorBrush(COLOR_BTNFACE));
     if (below.top < below.bottom) FillRect(dc, &below, GetSysColorBrush(COLOR_BTNFACE));

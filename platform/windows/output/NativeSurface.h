@@ -34,7 +34,8 @@ public:
     void Flip();
 
 private:
-    void Present(HDC dc);
+    void Present(HDC dc, bool whole);
+    void PresentOnEveryMonitor(HDC dc, bool whole);
     void PaintNoSurface(HDC dc);
 
     DrawingSurface& self_;

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <cstdlib>
 #include <stdexcept>
 
 #include "platform/windows/os/Text.h"
@@ -52,6 +53,13 @@ NativeWindow::NativeWindow(Window& owner, const std::string& caption, int client
         hwnd_ = CreateWindowExW(0, ClassName, L"", WS_CHILD | WS_VISIBLE | WS_DISABLED, 0, 0, area.right, area.bottom,
                                 host_, nullptr, GetModuleHandleW(nullptr), this);
         active_ = true;
+    } else if (shape.screensaver) {
+        // Every monitor, above every other window.
+        screensaver_ = true;
+        hwnd_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, ClassName, Wide(caption).c_str(), WS_POPUP,
+                                GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                                GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN), nullptr,
+                                nullptr, GetModuleHandleW(nullptr), this);
     } else {
         // The frame around a client area of the surface's size, where the system puts new windows.
         const DWORD style = WS_OVERLAPPEDWINDOW;
@@ -74,7 +82,7 @@ NativeWindow::~NativeWindow() {
 
 // The hint is a tooltip of the whole window, with the system's own timing set to the hint's.
 void NativeWindow::MakeHint() {
-    if (host_ || owner_.Hint.Text.empty()) return;
+    if (host_ || screensaver_ || owner_.Hint.Text.empty()) return;
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
     hint_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
@@ -96,7 +104,13 @@ void NativeWindow::MakeHint() {
 void NativeWindow::Show() {
     if (OnShow) OnShow();
     MakeHint();
-    if (!host_) ShowWindow(hwnd_, SW_SHOWDEFAULT);
+    if (screensaver_) {
+        ShowWindow(hwnd_, SW_SHOW);
+        SetForegroundWindow(hwnd_);
+        ShowCursor(FALSE);
+    } else if (!host_) {
+        ShowWindow(hwnd_, SW_SHOWDEFAULT);
+    }
     UpdateWindow(hwnd_);
     if (OnShown) OnShown();
 }
@@ -149,7 +163,47 @@ LRESULT CALLBACK NativeWindow::Procedure(HWND hwnd, UINT message, WPARAM wParam,
     return self ? self->Receive(message, wParam, lParam) : DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
+// The screensaver ends on a key, a click, the pointer moved more than a few pixels, or another
+// window taking the focus: the user is back.
+bool NativeWindow::EndsTheScreensaver(UINT message, LPARAM lParam) {
+    switch (message) {
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN:
+        case WM_XBUTTONDOWN:
+            return true;
+        case WM_ACTIVATEAPP:
+            return false;  // handled below: the focus may go to a window of ours meanwhile
+        case WM_MOUSEMOVE: {
+            const POINT now{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+            if (firstPointer_.x < 0) {
+                firstPointer_ = now;
+                return false;
+            }
+            return std::abs(now.x - firstPointer_.x) > 4 || std::abs(now.y - firstPointer_.y) > 4;
+        }
+        default:
+            return false;
+    }
+}
+
 LRESULT NativeWindow::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (screensaver_) {
+        if (EndsTheScreensaver(message, lParam)) {
+            PostMessageW(hwnd_, WM_CLOSE, 0, 0);
+            return 0;
+        }
+        if (message == WM_ACTIVATEAPP && !wParam) PostMessageW(hwnd_, WM_CLOSE, 0, 0);
+        if (message == WM_SETCURSOR) {
+            SetCursor(nullptr);
+            return TRUE;
+        }
+        if (message == WM_SYSCOMMAND && ((wParam & 0xFFF0) == SC_SCREENSAVE || (wParam & 0xFFF0) == SC_MONITORPOWER)) {
+            return 0;  // already the screensaver
+        }
+    }
     switch (message) {
         case WM_PAINT: {
             PAINTSTRUCT ps;

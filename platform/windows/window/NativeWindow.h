@@ -36,6 +36,7 @@ public:
     bool Active() const { return active_ && !IsIconic(hwnd_); }
     bool CloseRequested() const { return closed_; }
     bool DrawsIntoAHostWindow() const { return host_ != nullptr; }
+    bool CoversTheScreen() const { return screensaver_; }
     HWND Handle() const { return hwnd_; }
     void Paint();  // shows the picture again now, as a repaint would
 
@@ -46,6 +47,7 @@ private:
     void Wheel(WPARAM wParam);
     void MakeHint();
     void Run(const std::function<void()>& handler);
+    bool EndsTheScreensaver(UINT message, LPARAM lParam);
 
     Window& owner_;
     HWND hwnd_ = nullptr;
@@ -54,6 +56,8 @@ private:
     std::wstring hintText_;
     bool active_ = true;  // the application counts as active from the start
     bool closed_ = false;
+    bool screensaver_ = false;
+    POINT firstPointer_{-1, -1};  // where the pointer was when the screensaver first saw it
     components::WheelTurns wheel_;
 };
 
