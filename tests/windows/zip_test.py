@@ -1,0 +1,74 @@
+#!/usr/bin/env python3
+"""The Windows download as a user gets it: the zip holds the two programs, the licence and the
+readme, nothing else; each program stands alone (it imports only the system's own DLLs), carries
+its icon and version, and no build date; unpacked anywhere, veltany.exe runs and shows its window.
+
+usage: zip_test.py ZIP OBJDUMP WINE_RUN PREFIX
+"""
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import zipfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "window"))
+from harness import CAPTION_PATTERN, Display, Failure, check  # noqa: E402
+
+SYSTEM = {"advapi32.dll", "comctl32.dll", "gdi32.dll", "kernel32.dll", "msvcrt.dll", "user32.dll", "winmm.dll"}
+
+
+def pe_timestamp(data):
+    offset = struct.unpack_from("<I", data, 0x3C)[0]
+    check(data[offset:offset + 4] == b"PE\0\0", "not a PE file")
+    return struct.unpack_from("<I", data, offset + 8)[0]
+
+
+def main():
+    archive, objdump, wine_run, prefix = sys.argv[1:5]
+    with zipfile.ZipFile(archive) as z:
+        names = sorted(z.namelist())
+        check(names == ["LICENSE.txt", "README.txt", "veltany.exe", "veltany.scr"], "the zip holds %s" % names)
+        check(b"\r\n" in z.read("README.txt") and b"%APPDATA%" in z.read("README.txt"), "the readme")
+        work = tempfile.mkdtemp(prefix="veltany-zip-")
+        z.extractall(work)
+    for program in ("veltany.exe", "veltany.scr"):
+        path = os.path.join(work, program)
+        data = open(path, "rb").read()
+        check(pe_timestamp(data) == 0, "%s carries a build date" % program)
+        check("ProductVersion".encode("utf-16-le") in data and "1.0".encode("utf-16-le") in data,
+              "%s has no version information" % program)
+        imports = subprocess.run([objdump, "-p", path], capture_output=True, text=True, check=True).stdout
+        dlls = {line.split(":", 1)[1].strip().lower() for line in imports.splitlines() if "DLL Name:" in line}
+        check(dlls and dlls <= SYSTEM, "%s needs %s beside it" % (program, sorted(dlls - SYSTEM)))
+        check(b"\x89PNG" in data, "%s has no icon" % program)
+    display = Display()
+    env = dict(display.env, WINEPREFIX=prefix)
+    subprocess.run(["wineserver", "-k"], env=env, capture_output=True)
+    subprocess.run(["wineserver", "-w"], env=env, capture_output=True)
+    proc = subprocess.Popen([wine_run, prefix, os.path.join(work, "veltany.exe")], env=display.env,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    try:
+        for _ in range(600):
+            if display.run("xdotool", "search", "--onlyvisible", "--name", CAPTION_PATTERN, check_rc=False).split():
+                break
+            check(proc.poll() is None, "veltany.exe from the zip ended with %s" % proc.returncode)
+            import time
+            time.sleep(0.1)
+        else:
+            raise Failure("veltany.exe from the zip showed no window")
+    finally:
+        proc.kill()
+        proc.wait()
+        subprocess.run(["wineserver", "-k"], env=env, capture_output=True)
+        display.close()
+    print("1 passed, 0 failed")
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    except Failure as e:
+        print("windows zip: %s" % e)
+        print("0 passed, 1 failed")
+        sys.exit(1)
