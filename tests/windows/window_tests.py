@@ -271,6 +271,14 @@ def test_screensaver_full_screen(ctx):
     rc = p.proc.wait(timeout=30)
     check(rc == 0, "a key ended the screensaver with %d" % rc)
     check(p.settings() == settings, "the screensaver wrote option.ini: %r" % p.settings())
+    # A real move of the mouse ends it too; the system's own report of where the pointer rests does not.
+    ctx.display.run("xdotool", "mousemove", "50", "50")
+    p = ctx.launch(saver=True, args=["/s"], folder=p.folder)
+    saver_picture(ctx, p, "before-the-move")
+    check(p.proc.poll() is None, "the screensaver ended before the mouse moved")
+    ctx.display.run("xdotool", "mousemove", "400", "300")
+    rc = p.proc.wait(timeout=30)
+    check(rc == 0, "a move of the mouse ended the screensaver with %d" % rc)
 
 
 def test_screensaver_settings(ctx):
