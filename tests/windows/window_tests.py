@@ -24,7 +24,9 @@ NO_OVERRIDE = "-dac_override,-dac_read_search"
 class WineProgram:
     """One copy of veltany.exe in a folder of its own, since its settings live beside it."""
 
-    def __init__(self, ctx, folder=None, settings=None, args=(), read_only=False, saver=False, window=CAPTION_PATTERN):
+    def __init__(self, ctx, folder=None, settings=None, args=(), read_only=False, saver=False, window=CAPTION_PATTERN,
+                 size=(401, 411)):
+        self.size = size  # of the client area
         self.ctx = ctx
         self.display = ctx.display
         self.folder = folder or tempfile.mkdtemp(prefix="veltany-wine-")
@@ -84,23 +86,24 @@ class WineProgram:
                 check(cols and rows, "no blue surface in the window yet")
                 return (cols[0], rows[0]), (cols[-1] - cols[0] + 1, rows[-1] - rows[0] + 1)
             origin, size = eventually(found, 20)
-            check(size == (401, 411), "client area %dx%d" % size)
+            check(size == self.size, "client area %dx%d" % size)
             self.origin = origin
         return self.origin
 
     def geometry(self):
         x, y, _, _ = self.frame()
         ox, oy = self.client_origin()
-        return x + ox, y + oy, 401, 411
+        return (x + ox, y + oy) + self.size
 
     def shot(self, path=None):
         """The client area's pixels, as rows of (r, g, b); also saved as a PNG when a path is given."""
         ox, oy = self.client_origin()
         whole = self.whole()
-        raw = b"".join(whole.raw[((oy + y) * whole.w + ox) * 3:((oy + y) * whole.w + ox + 401) * 3] for y in range(411))
-        picture = Picture(401, 411, raw)
+        w, h = self.size
+        raw = b"".join(whole.raw[((oy + y) * whole.w + ox) * 3:((oy + y) * whole.w + ox + w) * 3] for y in range(h))
+        picture = Picture(w, h, raw)
         if path:
-            subprocess.run(["convert", "-size", "401x411", "-depth", "8", "rgb:-", path], input=raw, timeout=30)
+            subprocess.run(["convert", "-size", "%dx%d" % (w, h), "-depth", "8", "rgb:-", path], input=raw, timeout=30)
         return picture
 
     def key(self, *keys):
@@ -138,13 +141,23 @@ class Context(linux.Context):
         super().__init__(args)
         end_wine(args.prefix)
         self.helpers = []
-        # The Windows driver draws the expected pictures; it runs under Wine too, on this display.
-        fd, wrapper = tempfile.mkstemp(prefix="veltany-trace-", suffix=".sh")
-        with os.fdopen(fd, "w") as f:
-            f.write('#!/bin/sh\nDISPLAY=%s exec "%s" "%s" "%s" "$@"\n' % (self.display.name, args.wine_run, args.prefix, args.trace))
-        os.chmod(wrapper, 0o755)
-        self.wrapper = wrapper
-        args.trace = wrapper
+        self.windows_trace = args.trace
+        fd, self.wrapper = tempfile.mkstemp(prefix="veltany-trace-", suffix=".sh")
+        os.close(fd)
+        self.write_wrapper()
+        args.trace = self.wrapper
+
+    def write_wrapper(self):
+        """The Windows driver draws the expected pictures; it runs under Wine too, on this display."""
+        with open(self.wrapper, "w") as f:
+            f.write('#!/bin/sh\nDISPLAY=%s exec "%s" "%s" "%s" "$@"\n'
+                    % (self.display.name, self.args.wine_run, self.args.prefix, self.windows_trace))
+        os.chmod(self.wrapper, 0o755)
+
+    def use_display(self, screen):
+        end_wine(self.args.prefix)
+        super().use_display(screen)
+        self.write_wrapper()
 
     def launch(self, **kw):
         p = WineProgram(self, **kw)
@@ -250,6 +263,26 @@ def saver_picture(ctx, p, name):
         check(picture.count(BLUE) > 0.95 * 401 * 411, "the picture is not in the middle of the screen")
         return picture
     return eventually(shown, 20)
+
+
+def test_scale(ctx):
+    ctx.use_display("1280x1024x24")
+    p = ctx.launch(args=["--scale", "2"], size=(802, 822))
+    first = eventually(lambda: linux.check_magnified(ctx, p.shot(os.path.join(ctx.args.out, "scale-2.png")), 2, False,
+                                                     (0, 0, 0), "--scale 2"), 20)
+    eventually(lambda: check(linux.check_magnified(ctx, p.shot(), 2, False, None, "--scale 2") != first,
+                             "the points did not move"), 10)
+
+
+def test_fullscreen(ctx):
+    ctx.use_display("1280x1024x24")
+    p = ctx.launch(args=["--fullscreen"], settings="[FORM1]\r\nmode=2\r\n", size=(1280, 1024))
+    eventually(lambda: linux.check_magnified(ctx, linux.root_shot(ctx, os.path.join(ctx.args.out, "fullscreen.png")),
+                                             2, True, (2, 0, 0), "--fullscreen"), 20)
+    p.key("Escape")
+    wait_until(lambda: p.frame()[2:] != (1280, 1024), 20, "Escape did not leave full screen")
+    p.size, p.origin = (401, 411), None
+    linux.wait_status(ctx, p, 2, 0, 0, "fullscreen-left")
 
 
 def forget_screensaver_settings(ctx):

@@ -76,7 +76,7 @@ void NativeSurface::Flip() {
 
 // Until the surface is made, and where it could not be, the control shows its own colour.
 void NativeSurface::PaintNoSurface(HDC dc) {
-    RECT area{0, 0, SurfaceWidth, SurfaceHeight};
+    RECT area{0, 0, SurfaceWidth * owner_.Scale(), SurfaceHeight * owner_.Scale()};
     FillRect(dc, &area, GetSysColorBrush(COLOR_HIGHLIGHT));
 }
 
@@ -94,7 +94,8 @@ RECT Fitted(const RECT& area) {
 
 }  // namespace
 
-// The screensaver shows the picture on each monitor, magnified to fit and centred on black.
+// The screensaver (and a full-screen window, on its monitor) shows the picture on each monitor,
+// magnified to fit and centred on black.
 void NativeSurface::PresentOnEveryMonitor(HDC dc, bool whole) {
     struct Monitors {
         std::vector<RECT> areas;
@@ -126,6 +127,7 @@ void NativeSurface::Present(HDC dc, bool whole) {
         PresentOnEveryMonitor(dc, whole);
         return;
     }
+    SetStretchBltMode(dc, COLORONCOLOR);
     RECT client{};
     GetClientRect(owner_.Handle(), &client);
     if (owner_.DrawsIntoAHostWindow()) {
@@ -134,11 +136,14 @@ void NativeSurface::Present(HDC dc, bool whole) {
         StretchBlt(dc, 0, 0, client.right, client.bottom, back_->Dc(), 0, 0, SurfaceWidth, SurfaceHeight, SRCCOPY);
         return;
     }
-    if (back_) BitBlt(dc, 0, 0, SurfaceWidth, SurfaceHeight, back_->Dc(), 0, 0, SRCCOPY);
+    // At the top left, each pixel a square of the window's scale.
+    const int scale = owner_.Scale(), w = SurfaceWidth * scale, h = SurfaceHeight * scale;
+    if (back_ && scale == 1) BitBlt(dc, 0, 0, w, h, back_->Dc(), 0, 0, SRCCOPY);
+    else if (back_) StretchBlt(dc, 0, 0, w, h, back_->Dc(), 0, 0, SurfaceWidth, SurfaceHeight, SRCCOPY);
     else PaintNoSurface(dc);
     // Beyond the picture, a maximised window shows its own face.
     if (!whole) return;
-    const RECT right{SurfaceWidth, 0, client.right, client.bottom}, below{0, SurfaceHeight, SurfaceWidth, client.bottom};
+    const RECT right{w, 0, client.right, client.bottom}, below{0, h, w, client.bottom};
     if (right.left < right.right) FillRect(dc, &right, GetSysColorBrush(COLOR_BTNFACE));
     if (below.top < below.bottom) FillRect(dc, &below, GetSysColorBrush(COLOR_BTNFACE));
 }

@@ -3,6 +3,8 @@
 #include <commctrl.h>
 
 #include <cstdlib>
+#include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 
 #include "platform/windows/os/Text.h"
@@ -44,7 +46,7 @@ Window::~Window() = default;
 
 NativeWindow::NativeWindow(Window& owner, const std::string& caption, int clientWidth, int clientHeight,
                            WindowShape shape)
-    : owner_(owner), host_(reinterpret_cast<HWND>(shape.host)) {
+    : owner_(owner), host_(reinterpret_cast<HWND>(shape.host)), width_(clientWidth), height_(clientHeight) {
     RegisterOnce(&NativeWindow::Procedure);
     if (host_) {
         if (!IsWindow(host_)) throw std::runtime_error("there is no window " + std::to_string(shape.host));
@@ -60,10 +62,25 @@ NativeWindow::NativeWindow(Window& owner, const std::string& caption, int client
                                 GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
                                 GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN), nullptr,
                                 nullptr, GetModuleHandleW(nullptr), this);
+    } else if (shape.fullscreen) {
+        // The primary monitor, as the desktop's full-screen windows take it; Escape gives the window back.
+        fullscreen_ = true;
+        hwnd_ = CreateWindowExW(0, ClassName, Wide(caption).c_str(), WS_POPUP, 0, 0, GetSystemMetrics(SM_CXSCREEN),
+                                GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, GetModuleHandleW(nullptr), this);
     } else {
-        // The frame around a client area of the surface's size, where the system puts new windows.
+        // The frame around a client area of the surface's size, where the system puts new windows;
+        // a scale the screen cannot hold gives way to the largest that it can.
         const DWORD style = WS_OVERLAPPEDWINDOW;
-        RECT frame{0, 0, clientWidth * shape.scale, clientHeight * shape.scale};
+        RECT work{};
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+        const int fits = std::max<int>(1, std::min<int>((work.right - work.left) / clientWidth,
+                                                        (work.bottom - work.top) / clientHeight));
+        scale_ = std::min(shape.scale, fits);
+        if (scale_ < shape.scale) {
+            std::fprintf(stderr, "veltany: --scale %d does not fit the %ld x %ld screen: --scale %d instead\n",
+                         shape.scale, work.right - work.left, work.bottom - work.top, scale_);
+        }
+        RECT frame{0, 0, clientWidth * scale_, clientHeight * scale_};
         AdjustWindowRectEx(&frame, style, FALSE, 0);
         hwnd_ = CreateWindowExW(0, ClassName, Wide(caption).c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
                                 frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
@@ -109,7 +126,7 @@ void NativeWindow::Show() {
         SetForegroundWindow(hwnd_);
         ShowCursor(FALSE);
     } else if (!host_) {
-        ShowWindow(hwnd_, SW_SHOWDEFAULT);
+        ShowWindow(hwnd_, fullscreen_ ? SW_SHOW : SW_SHOWDEFAULT);
     }
     UpdateWindow(hwnd_);
     if (OnShown) OnShown();
@@ -136,7 +153,20 @@ control::Modifiers Held() {
 }
 }  // namespace
 
+// Escape leaves full screen for the ordinary window; the key still goes on to the owner.
+void NativeWindow::LeaveFullscreen() {
+    fullscreen_ = false;
+    const DWORD style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
+    RECT frame{0, 0, width_, height_};
+    AdjustWindowRectEx(&frame, style, FALSE, 0);
+    SetWindowLongPtrW(hwnd_, GWL_STYLE, style);
+    SetWindowPos(hwnd_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED);
+    InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
 void NativeWindow::KeyDown(WPARAM key) {
+    if (fullscreen_ && key == VK_ESCAPE) LeaveFullscreen();
     const control::Modifiers held = Held();
     // Tab and Shift+Tab belong to the window's own dialog keys and reach no handler.
     if (key == VK_TAB && !held.alt && (GetKeyState(VK_CONTROL) & 0x8000) == 0) return;

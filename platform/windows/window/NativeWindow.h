@@ -36,7 +36,8 @@ public:
     bool Active() const { return active_ && !IsIconic(hwnd_); }
     bool CloseRequested() const { return closed_; }
     bool DrawsIntoAHostWindow() const { return host_ != nullptr; }
-    bool CoversTheScreen() const { return screensaver_; }
+    bool CoversTheScreen() const { return screensaver_ || fullscreen_; }
+    int Scale() const { return scale_; }  // of the ordinary window's picture
     HWND Handle() const { return hwnd_; }
     void Paint();  // shows the picture again now, as a repaint would
 
@@ -48,6 +49,7 @@ private:
     void MakeHint();
     void Run(const std::function<void()>& handler);
     bool EndsTheScreensaver(UINT message, LPARAM lParam);
+    void LeaveFullscreen();
 
     Window& owner_;
     HWND hwnd_ = nullptr;
@@ -57,6 +59,9 @@ private:
     bool active_ = true;  // the application counts as active from the start
     bool closed_ = false;
     bool screensaver_ = false;
+    bool fullscreen_ = false;
+    int scale_ = 1;
+    int width_, height_;
     POINT firstPointer_{-1, -1};  // where the pointer was when the screensaver first saw it
     components::WheelTurns wheel_;
 };
