@@ -265,6 +265,34 @@ def saver_picture(ctx, p, name):
     return eventually(shown, 20)
 
 
+def test_hint(ctx):
+    """The pointer resting over the surface brings the hint (the system's tooltip), which goes
+    again after its time."""
+    ctx.display.run("xdotool", "mousemove", "1000", "700")
+    p = ctx.launch()
+    x, y, _, _ = p.geometry()
+    px, py = x + 150, y + 200
+    ctx.display.run("xdotool", "mousemove", str(px), str(py))
+
+    def hint():
+        """A box of one light colour (the system's tooltip colour) below the pointer: rows of it
+        100 pixels long, where the surface has only lone points."""
+        shot = linux.root_shot(ctx, os.path.join(ctx.args.out, "hint.png"))
+        rows = 0
+        for row in range(py, min(shot.h, py + 60)):
+            run, last = 0, None
+            for col in range(px - 20, min(shot.w, px + 400)):
+                c = shot.at(col, row)
+                run = run + 1 if c == last else 1
+                last = c
+                if run >= 100 and c not in (BLUE, (0, 0, 0)) and min(c) > 200:
+                    rows += 1
+                    break
+        return rows >= 5
+    wait_until(hint, 20, "no hint after the pointer rested")
+    wait_until(lambda: not hint(), 20, "the hint stayed past its time")
+
+
 def test_scale(ctx):
     ctx.use_display("1280x1024x24")
     p = ctx.launch(args=["--scale", "2"], size=(802, 822))

@@ -1,7 +1,5 @@
 #include "platform/windows/window/NativeWindow.h"
 
-#include <commctrl.h>
-
 #include <cstdlib>
 #include <algorithm>
 #include <cstdio>
@@ -14,10 +12,34 @@ namespace veltany::platform {
 namespace {
 
 constexpr const wchar_t* ClassName = L"TForm1";
+constexpr const wchar_t* HintClassName = L"VeltanyHint";
 
-// The window's own hint: shown once the pointer has rested half a second, for two and a half.
-constexpr int HintPause = 500;
-constexpr int HintShown = 2500;
+// The hint's timer, under an id of its own beside the loop's; and how far below the pointer it opens.
+constexpr UINT_PTR HintTimer = 0x4854;
+constexpr int HintBelowPointer = 20;
+constexpr int HintPadding = 3;
+
+// The hint: a small box of the system's tooltip colours with the hint's text.
+LRESULT CALLBACK HintProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        RECT area{};
+        GetClientRect(hwnd, &area);
+        FillRect(dc, &area, GetSysColorBrush(COLOR_INFOBK));
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
+        const HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+        wchar_t text[256] = L"";
+        const int n = GetWindowTextW(hwnd, text, 256);
+        TextOutW(dc, HintPadding, HintPadding, text, n);
+        SelectObject(dc, old);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    if (message == WM_MOUSEACTIVATE) return MA_NOACTIVATE;
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
 
 void RegisterOnce(WNDPROC procedure) {
     static const bool registered = [procedure] {
@@ -31,7 +53,14 @@ void RegisterOnce(WNDPROC procedure) {
         c.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
         c.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
         c.lpszClassName = ClassName;
-        return RegisterClassExW(&c) != 0;
+        WNDCLASSEXW hint{};
+        hint.cbSize = sizeof hint;
+        hint.style = CS_SAVEBITS;
+        hint.lpfnWndProc = HintProcedure;
+        hint.hInstance = c.hInstance;
+        hint.hCursor = c.hCursor;
+        hint.lpszClassName = HintClassName;
+        return RegisterClassExW(&c) != 0 && RegisterClassExW(&hint) != 0;
     }();
     if (!registered) throw std::runtime_error("Form not found");
 }
@@ -97,25 +126,49 @@ NativeWindow::~NativeWindow() {
     }
 }
 
-// The hint is a tooltip of the whole window, with the system's own timing set to the hint's.
+// The hint is a popup of our own, timed by the hint's rules (the system's tooltip keeps timings
+// of its own, and shows nothing under Wine).
 void NativeWindow::MakeHint() {
     if (host_ || screensaver_ || owner_.Hint.Text.empty()) return;
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&controls);
-    hint_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
-                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
-                            GetModuleHandleW(nullptr), nullptr);
-    if (!hint_) return;
     hintText_ = Wide(owner_.Hint.Text);
-    TOOLINFOW tool{};
-    tool.cbSize = TTTOOLINFOW_V2_SIZE;
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    tool.hwnd = hwnd_;
-    tool.uId = reinterpret_cast<UINT_PTR>(hwnd_);
-    tool.lpszText = hintText_.data();
-    SendMessageW(hint_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-    SendMessageW(hint_, TTM_SETDELAYTIME, TTDT_INITIAL, HintPause);
-    SendMessageW(hint_, TTM_SETDELAYTIME, TTDT_AUTOPOP, HintShown);
+    hint_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, HintClassName, hintText_.c_str(),
+                            WS_POPUP | WS_BORDER, 0, 0, 1, 1, hwnd_, nullptr, GetModuleHandleW(nullptr), nullptr);
+}
+
+void NativeWindow::PointerMoved(LPARAM lParam) {
+    if (!hint_) return;
+    if (!tracking_) {
+        TRACKMOUSEEVENT leave{sizeof leave, TME_LEAVE, hwnd_, 0};
+        tracking_ = TrackMouseEvent(&leave) != 0;
+    }
+    owner_.Hint.PointerMoved(GetTickCount(), static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+    ScheduleHint();
+}
+
+// One timer for the hint's next change, set again after each.
+void NativeWindow::ScheduleHint() {
+    const uint32_t wait = owner_.Hint.MsUntilChange(GetTickCount());
+    if (wait == UINT32_MAX) KillTimer(hwnd_, HintTimer);
+    else SetTimer(hwnd_, HintTimer, std::max<uint32_t>(wait, USER_TIMER_MINIMUM), nullptr);
+}
+
+void NativeWindow::ShowHint(bool shown) {
+    if (!hint_) return;
+    if (!shown) {
+        ShowWindow(hint_, SW_HIDE);
+        return;
+    }
+    HDC dc = GetDC(hint_);
+    const HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    SIZE text{};
+    GetTextExtentPoint32W(dc, hintText_.c_str(), static_cast<int>(hintText_.size()), &text);
+    SelectObject(dc, old);
+    ReleaseDC(hint_, dc);
+    POINT at{owner_.Hint.X(), owner_.Hint.Y() + HintBelowPointer};
+    ClientToScreen(hwnd_, &at);
+    SetWindowPos(hint_, HWND_TOPMOST, at.x, at.y, text.cx + 2 * HintPadding + 2, text.cy + 2 * HintPadding + 2,
+                 SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    InvalidateRect(hint_, nullptr, TRUE);
 }
 
 void NativeWindow::Show() {
@@ -260,7 +313,27 @@ LRESULT NativeWindow::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
             if (OnMoveOrSizeEnded) Run(OnMoveOrSizeEnded);
             return 0;
         case WM_TIMER:
-            if (OnTimer) OnTimer(wParam);
+            if (wParam == HintTimer) {
+                if (owner_.Hint.Advance(GetTickCount())) ShowHint(owner_.Hint.Visible());
+                ScheduleHint();
+            } else if (OnTimer) {
+                OnTimer(wParam);
+            }
+            return 0;
+        case WM_MOUSEMOVE:
+            PointerMoved(lParam);
+            return 0;
+        case WM_MOUSELEAVE:
+            tracking_ = false;
+            owner_.Hint.PointerLeft();
+            ShowHint(false);
+            ScheduleHint();
+            return 0;
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN:
+            if (owner_.Hint.Cancel()) ShowHint(false);
+            ScheduleHint();
             return 0;
         case WM_CLOSE:
             Run([&] {

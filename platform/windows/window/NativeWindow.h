@@ -47,6 +47,9 @@ private:
     void KeyDown(WPARAM key);
     void Wheel(WPARAM wParam);
     void MakeHint();
+    void PointerMoved(LPARAM lParam);
+    void ScheduleHint();
+    void ShowHint(bool shown);
     void Run(const std::function<void()>& handler);
     bool EndsTheScreensaver(UINT message, LPARAM lParam);
     void LeaveFullscreen();
@@ -56,6 +59,7 @@ private:
     HWND hint_ = nullptr;
     HWND host_ = nullptr;
     std::wstring hintText_;
+    bool tracking_ = false;  // asked to hear when the pointer leaves
     bool active_ = true;  // the application counts as active from the start
     bool closed_ = false;
     bool screensaver_ = false;
