@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ public:
     bool ShowWithEscape(const std::string& message, const char* stayLabel, const char* escapeLabel);
 
 private:
+    // The platform's box: the button chosen, -1 when the program ends meanwhile, -2 when no box
+    // could be made.
     int Ask(const std::string& message, std::vector<std::string> buttons);
 
     Window& main_;
@@ -40,5 +43,21 @@ private:
 
 // "Veltany: message." on standard error, for where no box may wait for the user.
 void ReportOnStandardError(const std::string& message);
+
+// A message as the reports give it: with a full stop at its end.
+std::string WithFullStop(const std::string& message);
+
+// Runs a handler of the loop's: any exception it throws is shown in the error box, and the loop
+// carries on.
+template <typename F>
+void Guarded(ErrorReports& reports, F&& handler) {
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        reports.Show(e.what());
+    } catch (...) {
+        reports.Show("An unknown error occurred");
+    }
+}
 
 }  // namespace veltany::platform

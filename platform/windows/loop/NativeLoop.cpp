@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <exception>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/Window.h"
 #include "platform/windows/window/NativeWindow.h"
@@ -101,16 +102,9 @@ void NativeLoop::Terminate() {
     }
 }
 
-// Any exception in a handler is shown in the error box, and the loop carries on.
 template <typename F>
 void NativeLoop::Guarded(F&& handler) {
-    try {
-        handler();
-    } catch (const std::exception& e) {
-        reports_->Show(e.what());
-    } catch (...) {
-        reports_->Show("An unknown error occurred");
-    }
+    platform::Guarded(*reports_, std::forward<F>(handler));
 }
 
 }  // namespace veltany::platform

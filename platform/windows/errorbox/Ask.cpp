@@ -4,7 +4,6 @@
 
 #include <commctrl.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -15,10 +14,6 @@
 namespace veltany::platform {
 
 namespace {
-
-std::string WithFullStop(const std::string& message) {
-    return !message.empty() && message.back() == '.' ? message : message + ".";
-}
 
 // The system's task dialog sizes its buttons to their labels; it comes with version 6 of the
 // common controls, which the program's manifest asks for.
@@ -71,21 +66,6 @@ int ErrorReports::Ask(const std::string& message, std::vector<std::string> butto
         return answer == 0 ? -2 : answer == IDYES ? 1 : 0;
     }
     return MessageBoxW(window.Handle(), text.c_str(), title.c_str(), MB_OK | MB_ICONERROR) ? 0 : -2;
-}
-
-void ReportOnStandardError(const std::string& message) {
-    std::fprintf(stderr, "%s: %s\n", ApplicationTitle, WithFullStop(message).c_str());
-    std::fflush(stderr);
-}
-
-void ErrorReports::Show(const std::string& message) {
-    if (Ask(message, {"OK"}) == -2) ReportOnStandardError(message);
-}
-
-bool ErrorReports::ShowWithEscape(const std::string& message, const char* stayLabel, const char* escapeLabel) {
-    const int chosen = Ask(message, {stayLabel, escapeLabel});
-    if (chosen == -2) ReportOnStandardError(message);
-    return chosen == 1 || chosen == -2;
 }
 
 }  // namespace veltany::platform
