@@ -52,6 +52,9 @@ MAY_USE = {
     # The program and the tools see the seam, never a platform's room or system library.
     "veltany": ({"settings"} | SEAM, set()),
     "veltany-trace": ({"settings"} | SEAM, set()),
+    # The XScreenSaver list command: its text logic portable, its files by the program's own saves.
+    "veltany_xscreensaver_list": (set(), set()),
+    "veltany-add-to-xscreensaver": ({L + "files"} | SEAM, {"posix"}),
 }
 
 WINDOWS_ONLY = re.compile(r"^(windows|winbase|winuser|wingdi|windef|winnt|io|direct|shlobj|shellapi)\.h$", re.I)
@@ -104,7 +107,8 @@ def main():
         return None
 
     # 1. What each room's include path reaches.
-    room_folders = {t: f for t, (f, *_rest) in targets.items() if t not in ("veltany", "veltany-trace")}
+    room_folders = {t: f for t, (f, *_rest) in targets.items()
+                    if t not in ("veltany", "veltany-trace", "veltany-add-to-xscreensaver")}
     headers = {f: sorted(h for h in os.listdir(os.path.join(src, f)) if h.endswith(".h")) for f in room_folders.values()}
     header_of = {f: '"%s/%s"' % (f, names[0]) for f, names in headers.items() if names}
     with tempfile.TemporaryDirectory() as work:

@@ -1,0 +1,139 @@
+#!/usr/bin/env python3
+"""veltany-add-to-xscreensaver holds the user's ~/.xscreensaver to the program's own saving
+rules: what it may not read whole, or may not write, it leaves as it was and says so with a
+non-zero status; what it changes keeps its owner, mode, hard links and attributes. Cases that
+need another user run as root, and say so when skipped.
+
+usage: xscreensaver_list_files.py VELTANY_ADD_TO_XSCREENSAVER
+"""
+import os
+import shutil
+import stat
+import subprocess
+import sys
+import tempfile
+
+MINE = "# mine\nprograms:\t\\\n  maze --root \\n\n"
+ROOT = os.geteuid() == 0
+NOBODY = 65534
+failures, skipped = [], []
+
+
+def home():
+    folder = tempfile.mkdtemp(prefix="veltany-list-home-")
+    os.chmod(folder, 0o755)
+    return folder
+
+
+def run(command, folder, as_nobody=False):
+    prefix = ["setpriv", "--reuid", "nobody", "--regid", "nogroup", "--clear-groups"] if as_nobody else []
+    return subprocess.run(prefix + [command], env=dict(os.environ, HOME=folder), capture_output=True, text=True,
+                          timeout=30)
+
+
+def expect(condition, what):
+    if not condition:
+        failures.append(what)
+
+
+def refused(command, name, prepare, as_nobody=False):
+    """The command ends non-zero, says why, and the file (or what stands at its name) is as it was."""
+    folder = home()
+    rc = os.path.join(folder, ".xscreensaver")
+    prepare(rc, folder)
+    before = os.lstat(rc)
+    readable = stat.S_ISREG(before.st_mode) and not as_nobody and os.access(rc, os.R_OK)
+    content = open(rc, "rb").read() if readable else None
+    out = run(command, folder, as_nobody)
+    expect(out.returncode != 0, "%s: status %d, said %r" % (name, out.returncode, out.stdout))
+    expect("nothing changed" in out.stderr, "%s: said %r" % (name, out.stderr))
+    after = os.lstat(rc)
+    expect((after.st_ino, after.st_mode, after.st_size, after.st_mtime_ns) ==
+           (before.st_ino, before.st_mode, before.st_size, before.st_mtime_ns), "%s: what is at the name changed" % name)
+    if content is not None:
+        expect(open(rc, "rb").read() == content, "%s: the file's bytes changed" % name)
+    expect(sorted(os.listdir(folder)) == [".xscreensaver"], "%s: left beside it: %s" % (name, os.listdir(folder)))
+    shutil.rmtree(folder, ignore_errors=True)
+
+
+def main():
+    command = sys.argv[1]
+
+    def write(mode):
+        def prepare(rc, folder):
+            open(rc, "w").write(MINE)
+            os.chmod(rc, mode)
+            if ROOT:
+                os.chown(folder, NOBODY, -1)
+                os.chown(rc, NOBODY, -1)
+        return prepare
+    # The user's own file that the user may not read: nothing replaced (it was emptied before).
+    if ROOT:
+        refused(command, "a file of mode 000", write(0o000), as_nobody=True)
+        refused(command, "a file of mode 200", write(0o200), as_nobody=True)
+    else:
+        refused(command, "a file of mode 000", lambda rc, folder: (open(rc, "w").write(MINE), os.chmod(rc, 0o000)))
+    refused(command, "a read-only file", lambda rc, folder: (open(rc, "w").write(MINE), os.chmod(rc, 0o444)))
+    refused(command, "a folder", lambda rc, folder: os.mkdir(rc))
+    refused(command, "a FIFO", lambda rc, folder: os.mkfifo(rc))
+    refused(command, "a dangling link", lambda rc, folder: os.symlink(os.path.join(folder, "gone"), rc))
+    if ROOT:
+        # Another user's link to a file of root's: never followed.
+        secret = tempfile.mkstemp(prefix="veltany-root-")[1]
+        open(secret, "w").write("root's\n")
+        os.chmod(secret, 0o600)
+
+        def planted(rc, folder):
+            os.symlink(secret, rc)
+            os.lchown(rc, NOBODY, NOBODY)
+        refused(command, "another user's link", planted)
+        expect(open(secret).read() == "root's\n", "another user's link: root's file changed")
+        os.unlink(secret)
+    else:
+        skipped.append("another user's link (needs root to plant it)")
+
+    # What it changes keeps its owner, mode, hard links and attributes, and lists Veltany last.
+    folder = home()
+    rc = os.path.join(folder, ".xscreensaver")
+    open(rc, "w").write(MINE)
+    os.chmod(rc, 0o640)
+    twin = os.path.join(folder, "twin")
+    os.link(rc, twin)
+    try:
+        os.setxattr(rc, "user.note", b"mine")
+        xattr = True
+    except OSError:
+        xattr = False  # a file system without user attributes (tmpfs)
+        skipped.append("the attribute (the temporary folder keeps no user attributes)")
+    if ROOT:
+        os.chown(rc, NOBODY, NOBODY)
+    before = os.stat(rc)
+    out = run(command, folder)
+    expect(out.returncode == 0 and "-select 2" in out.stdout, "a plain file: status %d, said %r %r"
+           % (out.returncode, out.stdout, out.stderr))
+    after = os.stat(rc)
+    expect(open(rc).read() == MINE.replace(" \\n\n", " \\n\\\n") + '  "Veltany"  veltany --root  \\n\n',
+           "a plain file became %r" % open(rc).read())
+    expect((after.st_uid, after.st_gid, stat.S_IMODE(after.st_mode)) == (before.st_uid, before.st_gid, 0o640),
+           "owner, group or mode changed: %o %d:%d" % (after.st_mode, after.st_uid, after.st_gid))
+    expect(os.path.samefile(rc, twin), "the hard link was broken")
+    if xattr:
+        try:
+            kept = os.getxattr(rc, "user.note") == b"mine"
+        except OSError:
+            kept = False
+        expect(kept, "the attribute was dropped")
+    again = run(command, folder)
+    expect(again.returncode == 0 and "already" in again.stdout and os.stat(rc).st_mtime_ns == after.st_mtime_ns,
+           "the second run: %r" % again.stdout)
+    shutil.rmtree(folder, ignore_errors=True)
+
+    for reason in skipped:
+        print("skipped: %s" % reason)
+    for f in failures:
+        print("FAIL: %s" % f)
+    print("%d passed, %d failed" % (0 if failures else 1, 1 if failures else 0))
+    sys.exit(1 if failures else 0)
+
+
+main()

@@ -1,0 +1,115 @@
+// Adds Veltany to the user's XScreenSaver list (the programs: resource of ~/.xscreensaver), by
+// the rules of the program's own saves: the file read whole or not changed at all, replaced
+// whole or not at all, its owner, mode, links and attributes kept, never through another user's
+// link, never a folder, device or read-only file; a change another program made meanwhile is
+// never lost. Every other byte stays, and Veltany goes last, so the numbers of the hacks already
+// listed do not change.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "platform/SettingsFiles.h"
+#include "platform/linux/files/SafeWrite.h"
+#include "tools/xscreensaver/XScreenSaverList.h"
+
+namespace {
+
+namespace files = veltany::platform;
+namespace list = veltany::xscreensaver;
+
+constexpr std::size_t Limit = 64u << 20;  // far above any hand-written settings file
+constexpr int Attempts = 5;               // starts again when another program changed the file meanwhile
+
+std::string Slurp(const char* path) {
+    std::string text;
+    files::ReadFileChunks(path, Limit, [&text](std::string_view bytes) {
+        text += bytes;
+        return true;
+    });
+    return text;
+}
+
+// XScreenSaver's own list, from the resources it falls back on.
+std::string Defaults() {
+    for (const char* path : {"/etc/X11/app-defaults/XScreenSaver", "/usr/share/X11/app-defaults/XScreenSaver"}) {
+        const std::string text = Slurp(path);
+        if (!text.empty()) return list::DefaultList(text);
+    }
+    return list::DefaultList("");
+}
+
+// The file as it is now, at the path the save goes to: its identity and its last change.
+bool SameFile(const files::SaveTarget& read) {
+    struct stat now {};
+    if (::stat(read.path.c_str(), &now) != 0) return !read.exists;
+    return read.exists && now.st_ino == read.st.st_ino && now.st_dev == read.st.st_dev &&
+           now.st_size == read.st.st_size && now.st_mtim.tv_sec == read.st.st_mtim.tv_sec &&
+           now.st_mtim.tv_nsec == read.st.st_mtim.tv_nsec;
+}
+
+void Shown(const std::string& rc, const list::Listing& at) {
+    std::printf("Veltany is hack number %d in the list of %s: pick it in xscreensaver-settings, or\n", at.number,
+                rc.c_str());
+    std::printf("show it at once with: xscreensaver-command -select %d   (while xscreensaver runs)\n", at.number);
+}
+
+int Fail(const std::string& what) {
+    std::fprintf(stderr, "veltany-add-to-xscreensaver: %s\n", what.c_str());
+    return 1;
+}
+
+int Usage(std::FILE* to, int status) {
+    std::fputs("Usage: veltany-add-to-xscreensaver\n"
+               "Adds Veltany to the hacks listed in ~/.xscreensaver, keeping everything else of it.\n", to);
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1) {
+        if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) return Usage(stdout, 0);
+        if (!std::strcmp(argv[1], "--version")) {
+            std::puts("veltany-add-to-xscreensaver " VELTANY_VERSION);
+            return 0;
+        }
+        std::fprintf(stderr, "veltany-add-to-xscreensaver: unknown option: %s\n", argv[1]);
+        return Usage(stderr, 2);
+    }
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) return Fail("HOME is not set");
+    const std::string rc = std::string(home) + "/.xscreensaver";
+    const std::string defaults = Defaults();
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
+        auto target = files::OpenForSave(rc, Limit);
+        if (!target) {
+            return Fail(rc + " is not a regular file of yours that can be read and written whole (a folder, a "
+                        "device, a read-only file, another user's link, or a read that failed): nothing changed");
+        }
+        const list::Listing before = list::FindVeltany(target->bytes);
+        if (before.listed) {
+            if (before.disabled) {
+                std::printf("Veltany is in the list of %s, turned off (the \"-\" before it): turn it on in "
+                            "xscreensaver-settings, or remove the \"-\".\n", rc.c_str());
+                return 0;
+            }
+            std::printf("Veltany is in the list of %s already.\n", rc.c_str());
+            Shown(rc, before);
+            return 0;
+        }
+        const std::string changed = list::WithVeltany(target->bytes, defaults);
+        if (!SameFile(*target)) continue;  // another program wrote it since it was read: read it again
+        if (!files::Save(*target, changed)) return Fail("cannot write " + rc + ": it is as it was");
+        // The truth, from the file itself.
+        const list::Listing after = list::FindVeltany(Slurp(rc.c_str()));
+        if (!after.listed) return Fail(rc + " changed while Veltany was added, and Veltany is not in its list: run again");
+        std::printf("Veltany is now in the list of %s.\n", rc.c_str());
+        Shown(rc, after);
+        return 0;
+    }
+    return Fail(rc + " kept changing while Veltany was added: nothing changed");
+}
