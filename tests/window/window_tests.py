@@ -699,6 +699,17 @@ def test_window_id(ctx):
         ctx.display.run("xdotool", "key", "--window", host_id, "Up")  # the host's input is not ours to read
         time.sleep(0.3)
         check_magnified(ctx, shoot(), 2, True, (4, 0, 0), "--window-id, after a key")
+        # Another window over part of the host's, then gone: the part it uncovers is drawn whole
+        # again (no black left where the picture is), not only where points move.
+        cover = subprocess.Popen([ctx.args.host, "300", "300"], env=ctx.display.env, stdin=subprocess.PIPE,
+                                 stdout=subprocess.PIPE, text=True)
+        cover.stdout.readline()
+        cover.stdin.write("destroy\n")
+        cover.stdin.flush()
+        cover.stdin.close()
+        cover.wait(timeout=5)
+        black = lambda: shoot(os.path.join(ctx.args.out, "window-id-uncovered.png")).count((0, 0, 0), 60, 50, 290, 290)
+        wait_until(lambda: black() == 0, 10, "the uncovered part of the picture stays black")
         host.stdin.write("destroy\n")
         host.stdin.flush()
         rc = p.proc.wait(timeout=3)

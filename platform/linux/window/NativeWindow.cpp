@@ -30,6 +30,7 @@ NativeWindow::NativeWindow(Window& owner, const std::string& caption, int client
         RequireDrawableWindow(host_);
         window_.reset(SDL_CreateWindowFrom(reinterpret_cast<void*>(host_)));
         if (!window_) throw std::runtime_error(SDL_GetError());
+        HearWhenUncovered(window_.get());
         focused_ = false;
         return;
     }

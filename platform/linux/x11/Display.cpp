@@ -146,6 +146,14 @@ void InstallOwnColourMap(SDL_Window* window) {
     XInstallColormap(display, attributes.colormap);
 }
 
+void HearWhenUncovered(SDL_Window* window) {
+    ::Window xwindow = 0;
+    ::Display* display = X11DisplayOf(window, &xwindow);
+    XWindowAttributes attributes;
+    if (!display || !XGetWindowAttributes(display, xwindow, &attributes)) return;
+    XSelectInput(display, xwindow, attributes.your_event_mask | ExposureMask);
+}
+
 unsigned long RootWindowId() {
     ::Display* display = XOpenDisplay(nullptr);
     if (!display) return 0;

@@ -36,6 +36,10 @@ bool WindowManagerRunning(SDL_Window* window);
 // shows only while installed, the window manager's job. Where none runs, we install it.
 void InstallOwnColourMap(SDL_Window* window);
 
+// Another program's window tells its owner, not us, when a part of it is uncovered: asked for
+// that too, SDL hands it on as an expose event, and the picture is shown whole again.
+void HearWhenUncovered(SDL_Window* window);
+
 // The root window of the default screen, for --root without XScreenSaver.
 unsigned long RootWindowId();
 
