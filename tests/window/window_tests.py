@@ -962,7 +962,9 @@ def test_no_font_for_the_box(ctx):
     p = launch_read_only(ctx, "[FORM1]\nmode=2\n", env={"FONTCONFIG_FILE": conf})
     wait_until(lambda: shows_the_swarm(p), 10, "no surface")
     shot = p.shot(os.path.join(ctx.args.out, "no-fonts.png"))
-    check(shot.count(WHITE, *TITLE_BOX) + shot.count(WHITE, *STATUS_BOX) < 10, "text drawn without a font")
+    # Glyphs are strokes of touching pixels; the swarm's points that pass through the boxes are lone.
+    strokes = sum(len(without_lone_pixels(shot.mask(*box, bright))) for box in (TITLE_BOX, STATUS_BOX))
+    check(strokes < 10, "text drawn without a font (%d pixels of strokes)" % strokes)
     subprocess.run([ctx.args.closer, p.window], env=ctx.display.env, check=True)
     rc = p.proc.wait(timeout=10)
     err = p.errors()
