@@ -155,6 +155,19 @@ def after_ticks(period):
     return [(m, period, t) for m in range(5) for t in range(1, period + 1)]
 
 
+def drawn_swarm(ctx, p, timeout):
+    """The window's first picture of the blue surface, and the swarm's points below the text."""
+    def drawn():
+        shot = p.shot(os.path.join(ctx.args.out, "basics.png"))
+        blue = shot.count(BLUE, 0, 0, 401, 411)
+        check(blue > 0.95 * 401 * 411, "only %d blue pixels" % blue)
+        return shot
+    first = eventually(drawn, timeout)
+    points = first.white_points(50)
+    check(1 <= len(points) <= 100, "%d points below the text" % len(points))
+    return first, points
+
+
 def test_basics(ctx):
     p = ctx.launch()
     check(p.display.run("xdotool", "getwindowname", p.window).strip() == CAPTION, "caption")
@@ -164,14 +177,7 @@ def test_basics(ctx):
     props = p.display.run("xprop", "-id", p.window, "WM_NORMAL_HINTS", "WM_NAME")
     check("specified location" not in props, "the window's position is marked as chosen: %s" % props)
     check('WM_NAME(COMPOUND_TEXT) = "%s"' % CAPTION in props, "WM_NAME is not the caption in COMPOUND_TEXT: %s" % props)
-    def drawn():
-        shot = p.shot(os.path.join(ctx.args.out, "basics.png"))
-        blue = shot.count(BLUE, 0, 0, 401, 411)
-        check(blue > 0.95 * 401 * 411, "only %d blue pixels" % blue)
-        return shot
-    first = eventually(drawn, 10)
-    points = first.white_points(50)
-    check(1 <= len(points) <= 100, "%d points below the text" % len(points))
+    first, points = drawn_swarm(ctx, p, 10)
     for (x, y) in points:
         neighbours = [first.at(x + dx, y + dy) for dx in (-1, 0, 1) for dy in (-1, 0, 1)
                       if (dx or dy) and 0 <= x + dx < 401 and 0 <= y + dy < 411]

@@ -178,15 +178,7 @@ def test_basics(ctx):
     p = ctx.launch()
     _, _, w, h = p.geometry()
     check((w, h) == (401, 411), "client area %dx%d" % (w, h))
-
-    def drawn():
-        shot = p.shot(os.path.join(ctx.args.out, "basics.png"))
-        blue = shot.count(BLUE, 0, 0, 401, 411)
-        check(blue > 0.95 * 401 * 411, "only %d blue pixels" % blue)
-        return shot
-    first = eventually(drawn, 20)
-    points = first.white_points(50)
-    check(1 <= len(points) <= 100, "%d points below the text" % len(points))
+    first, points = linux.drawn_swarm(ctx, p, 20)
     expected = ctx.expected_text(0, 0, 0)
     check(linux.same_text(first, expected, linux.TITLE_BOX), "the title line differs from the driver's")
     check(linux.same_text(first, expected, linux.STATUS_BOX), "the status line does not read 0 0 0")

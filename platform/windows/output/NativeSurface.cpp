@@ -97,26 +97,29 @@ RECT Fitted(const RECT& area) {
 // The screensaver (and a full-screen window, on its monitor) shows the picture on each monitor,
 // magnified to fit and centred on black.
 void NativeSurface::PresentOnEveryMonitor(HDC dc, bool whole) {
-    struct Monitors {
-        std::vector<RECT> areas;
-        static BOOL CALLBACK Add(HMONITOR, HDC, LPRECT area, LPARAM self) {
-            reinterpret_cast<Monitors*>(self)->areas.push_back(*area);
-            return TRUE;
+    if (whole || monitors_.empty()) {
+        struct Monitors {
+            std::vector<RECT> areas;
+            static BOOL CALLBACK Add(HMONITOR, HDC, LPRECT area, LPARAM self) {
+                reinterpret_cast<Monitors*>(self)->areas.push_back(*area);
+                return TRUE;
+            }
+        } monitors;
+        EnumDisplayMonitors(nullptr, nullptr, &Monitors::Add, reinterpret_cast<LPARAM>(&monitors));
+        RECT window{};
+        GetWindowRect(owner_.Handle(), &window);
+        monitors_.clear();
+        for (RECT area : monitors.areas) {
+            OffsetRect(&area, -window.left, -window.top);  // the window's own coordinates
+            monitors_.push_back(Fitted(area));
         }
-    } monitors;
-    EnumDisplayMonitors(nullptr, nullptr, &Monitors::Add, reinterpret_cast<LPARAM>(&monitors));
-    RECT window{};
-    GetWindowRect(owner_.Handle(), &window);
-    if (whole) {
         RECT client{};
         GetClientRect(owner_.Handle(), &client);
         FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     }
     if (!back_) return;
     SetStretchBltMode(dc, COLORONCOLOR);
-    for (RECT area : monitors.areas) {
-        OffsetRect(&area, -window.left, -window.top);  // the window's own coordinates
-        const RECT to = Fitted(area);
+    for (const RECT& to : monitors_) {
         StretchBlt(dc, to.left, to.top, to.right - to.left, to.bottom - to.top, back_->Dc(), 0, 0, SurfaceWidth,
                    SurfaceHeight, SRCCOPY);
     }

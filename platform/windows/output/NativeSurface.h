@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/DrawingSurface.h"
 #include "platform/windows/drawing/BackSurface.h"
@@ -42,6 +43,7 @@ private:
     NativeWindow& owner_;
     ErrorReports& reports_;
     std::unique_ptr<BackSurface> back_;
+    std::vector<RECT> monitors_;  // where each monitor's picture goes, found again at each whole paint
     bool drawText_ = true;
     bool failed_ = false;
 };

@@ -309,6 +309,9 @@ LRESULT NativeWindow::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_ACTIVATEAPP:
             active_ = wParam != 0;
             return 0;
+        case WM_DISPLAYCHANGE:
+            InvalidateRect(hwnd_, nullptr, FALSE);  // monitors come and go: the picture is placed afresh
+            break;
         case WM_EXITSIZEMOVE:
             if (OnMoveOrSizeEnded) Run(OnMoveOrSizeEnded);
             return 0;
