@@ -4,7 +4,7 @@ rules: what it may not read whole, or may not write, it leaves as it was and say
 non-zero status; what it changes keeps its owner, mode, hard links and attributes. Cases that
 need another user run as root, and say so when skipped.
 
-usage: xscreensaver_list_files.py VELTANY_ADD_TO_XSCREENSAVER
+usage: xscreensaver_list_files.py VELTANY_ADD_TO_XSCREENSAVER CHANGE_MEANWHILE_PRELOAD
 """
 import os
 import shutil
@@ -25,10 +25,10 @@ def home():
     return folder
 
 
-def run(command, folder, as_nobody=False):
+def run(command, folder, as_nobody=False, **extra):
     prefix = ["setpriv", "--reuid", "nobody", "--regid", "nogroup", "--clear-groups"] if as_nobody else []
-    return subprocess.run(prefix + [command], env=dict(os.environ, HOME=folder), capture_output=True, text=True,
-                          timeout=30)
+    return subprocess.run(prefix + [command], env=dict(os.environ, HOME=folder, **extra), capture_output=True,
+                          text=True, timeout=30)
 
 
 def expect(condition, what):
@@ -127,6 +127,30 @@ def main():
     expect(again.returncode == 0 and "already" in again.stdout and os.stat(rc).st_mtime_ns == after.st_mtime_ns,
            "the second run: %r" % again.stdout)
     shutil.rmtree(folder, ignore_errors=True)
+
+    # Another program changes the file just before the new one goes in: its change stays, and
+    # Veltany is added to it, read again.
+    theirs = "# theirs\nprograms:\t\\\n  maze --root \\n\\\n  xmatrix --root \\n\n"
+    for name, how in (("renamed in", "rename"), ("written in place", "append")):
+        folder = home()
+        rc = os.path.join(folder, ".xscreensaver")
+        open(rc, "w").write(MINE)
+        if how == "rename":
+            other = os.path.join(folder, "theirs")
+            open(other, "w").write(theirs)
+            out = run(command, folder, LD_PRELOAD=sys.argv[2], INJECT_RENAME_IN=other)
+            expected = theirs
+        else:
+            out = run(command, folder, LD_PRELOAD=sys.argv[2], INJECT_APPEND="# appended\n")
+            expected = MINE + "# appended\n"
+        now = open(rc).read()
+        expect(out.returncode == 0 and "-select %d" % (3 if how == "rename" else 2) in out.stdout,
+               "a change %s meanwhile: status %d, said %r %r" % (name, out.returncode, out.stdout, out.stderr))
+        expect(now.startswith(expected.split("programs:")[0]) and ("xmatrix" in now) == (how == "rename") and
+               ("# appended" in now) == (how == "append") and now.count("veltany --root") == 1,
+               "a change %s meanwhile was lost: %r" % (name, now))
+        expect(sorted(os.listdir(folder)) == [".xscreensaver"], "%s: left beside it: %s" % (name, os.listdir(folder)))
+        shutil.rmtree(folder, ignore_errors=True)
 
     for reason in skipped:
         print("skipped: %s" % reason)

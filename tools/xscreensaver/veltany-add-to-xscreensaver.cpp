@@ -4,12 +4,9 @@
 // link, never a folder, device or read-only file; a change another program made meanwhile is
 // never lost. Every other byte stays, and Veltany goes last, so the numbers of the hacks already
 // listed do not change.
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
 #include <string>
 
 #include "platform/SettingsFiles.h"
@@ -40,15 +37,6 @@ std::string Defaults() {
         if (!text.empty()) return list::DefaultList(text);
     }
     return list::DefaultList("");
-}
-
-// The file as it is now, at the path the save goes to: its identity and its last change.
-bool SameFile(const files::SaveTarget& read) {
-    struct stat now {};
-    if (::stat(read.path.c_str(), &now) != 0) return !read.exists;
-    return read.exists && now.st_ino == read.st.st_ino && now.st_dev == read.st.st_dev &&
-           now.st_size == read.st.st_size && now.st_mtim.tv_sec == read.st.st_mtim.tv_sec &&
-           now.st_mtim.tv_nsec == read.st.st_mtim.tv_nsec;
 }
 
 void Shown(const std::string& rc, const list::Listing& at) {
@@ -102,8 +90,9 @@ int main(int argc, char** argv) {
             return 0;
         }
         const std::string changed = list::WithVeltany(target->bytes, defaults);
-        if (!SameFile(*target)) continue;  // another program wrote it since it was read: read it again
-        if (!files::Save(*target, changed)) return Fail("cannot write " + rc + ": it is as it was");
+        const files::SaveResult saved = files::SaveOverRead(*target, changed);
+        if (saved == files::SaveResult::ChangedMeanwhile) continue;  // another program wrote it: read it again
+        if (saved == files::SaveResult::Failed) return Fail("cannot write " + rc + ": it is as it was");
         // The truth, from the file itself.
         const list::Listing after = list::FindVeltany(Slurp(rc.c_str()));
         if (!after.listed) return Fail(rc + " changed while Veltany was added, and Veltany is not in its list: run again");

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -117,11 +118,12 @@ bool CopyAttributes(int from, int to) {
     return true;
 }
 
-// A new file beside the old one, with its owner, mode and attributes, flushed, then renamed over it.
-bool ReplaceByRename(const SaveTarget& t, const std::string& bytes) {
+// A new file beside the old one, with its owner, mode and attributes, flushed; its name, or
+// nothing where it could not be made whole.
+std::optional<std::string> WriteTemporary(const SaveTarget& t, const std::string& bytes) {
     std::string temp = TemporaryFor(t.path) + "XXXXXX";  // a name of its own: other savers keep theirs
     Descriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
-    if (fd.get() < 0) return false;
+    if (fd.get() < 0) return std::nullopt;
     bool ok = true;
     if (t.exists) {
         if (t.st.st_uid != ::geteuid() || t.st.st_gid != ::getegid()) {
@@ -133,13 +135,73 @@ bool ReplaceByRename(const SaveTarget& t, const std::string& bytes) {
     }
     ok = ok && WriteAllAt(fd.get(), bytes, 0) && ::fsync(fd.get()) == 0;
     ok = ::close(fd.release()) == 0 && ok;
-    if (!ok || ::rename(temp.c_str(), t.path.c_str()) != 0) {
+    if (!ok) {
         ::unlink(temp.c_str());
+        return std::nullopt;
+    }
+    return temp;
+}
+
+void SyncFolder(const std::string& path) {
+    Descriptor folder(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() >= 0) ::fsync(folder.get());
+}
+
+bool ReplaceByRename(const SaveTarget& t, const std::string& bytes) {
+    const auto temp = WriteTemporary(t, bytes);
+    if (!temp) return false;
+    if (::rename(temp->c_str(), t.path.c_str()) != 0) {
+        ::unlink(temp->c_str());
         return false;
     }
-    Descriptor folder(::open(FolderOf(t.path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.get() >= 0) ::fsync(folder.get());
+    SyncFolder(t.path);
     return true;
+}
+
+// The file that was read, as it was read: the same file, not written since.
+bool AsRead(const SaveTarget& t, const struct stat& now) {
+    return S_ISREG(now.st_mode) && now.st_dev == t.st.st_dev && now.st_ino == t.st.st_ino &&
+           now.st_size == t.st.st_size && now.st_mtim.tv_sec == t.st.st_mtim.tv_sec &&
+           now.st_mtim.tv_nsec == t.st.st_mtim.tv_nsec;
+}
+
+// The new file swapped in for the old in one step, then a look at what came out: only the file
+// that was read, unchanged, is let go; anything another program put there meanwhile is swapped
+// back, so no moment exists in which its change could be lost.
+SaveResult ExchangeIn(const SaveTarget& t, const std::string& bytes) {
+    const auto temp = WriteTemporary(t, bytes);
+    if (!temp) return SaveResult::Failed;
+    struct stat ours {};
+    const unsigned how = t.exists ? RENAME_EXCHANGE : RENAME_NOREPLACE;
+    if (::lstat(temp->c_str(), &ours) != 0 || ::renameat2(AT_FDCWD, temp->c_str(), AT_FDCWD, t.path.c_str(), how) != 0) {
+        const int why = errno;
+        struct stat now {};
+        // A file system without the exchange: a last look, then the plain rename.
+        const bool unchanged = t.exists ? ::stat(t.path.c_str(), &now) == 0 && AsRead(t, now)
+                                        : ::lstat(t.path.c_str(), &now) != 0;
+        if (why == EINVAL && unchanged && ::rename(temp->c_str(), t.path.c_str()) == 0) {
+            SyncFolder(t.path);
+            return SaveResult::Saved;
+        }
+        ::unlink(temp->c_str());
+        return why == EEXIST || why == ENOENT || !unchanged ? SaveResult::ChangedMeanwhile : SaveResult::Failed;
+    }
+    if (!t.exists) {
+        SyncFolder(t.path);
+        return SaveResult::Saved;
+    }
+    struct stat out {};
+    if (::lstat(temp->c_str(), &out) == 0 && AsRead(t, out)) {
+        ::unlink(temp->c_str());
+        SyncFolder(t.path);
+        return SaveResult::Saved;
+    }
+    // Not what was read: it goes back, and ours (if ours is what comes out) goes.
+    if (::renameat2(AT_FDCWD, temp->c_str(), AT_FDCWD, t.path.c_str(), RENAME_EXCHANGE) == 0 &&
+        ::lstat(temp->c_str(), &out) == 0 && out.st_dev == ours.st_dev && out.st_ino == ours.st_ino) {
+        ::unlink(temp->c_str());
+    }
+    return SaveResult::ChangedMeanwhile;
 }
 
 // Room for the new bytes before the file is touched, so a full disk fails with nothing written.
@@ -253,6 +315,15 @@ bool SaveFile(const std::string& path, const std::string& bytes) {
     constexpr std::size_t Limit = 128u << 20;
     auto target = OpenForSave(path, Limit);
     return target && Save(*target, bytes);
+}
+
+SaveResult SaveOverRead(SaveTarget& t, const std::string& bytes) {
+    if (t.exists && t.bytes == bytes) return SaveResult::Saved;
+    if (!t.exists || t.st.st_nlink == 1) return ExchangeIn(t, bytes);
+    // Hard links: the same file rewritten, where nobody has written it since it was read.
+    struct stat now {};
+    if (::fstat(t.fd.get(), &now) != 0 || !AsRead(t, now)) return SaveResult::ChangedMeanwhile;
+    return RewriteInPlace(t, bytes) ? SaveResult::Saved : SaveResult::Failed;
 }
 
 bool Save(SaveTarget& t, const std::string& bytes) {

@@ -53,6 +53,13 @@ std::optional<SaveTarget> OpenForSave(const std::string& path, std::size_t limit
 // bytes. The owner, group, mode and hard links stay.
 bool Save(SaveTarget& target, const std::string& bytes);
 
+enum class SaveResult { Saved, Failed, ChangedMeanwhile };
+
+// As Save, but only over the very file that was read: where another program has replaced or
+// written it since, the new bytes go nowhere, the other program's file stays, and the answer
+// says so.
+SaveResult SaveOverRead(SaveTarget& target, const std::string& bytes);
+
 // The descriptor a path names, where it names one of ours: /dev/stdout and its kin, /dev/fd/N,
 // /proc/self/fd/N.
 std::optional<int> NamedDescriptor(const std::string& path);
