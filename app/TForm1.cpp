@@ -49,8 +49,8 @@ void TForm1::FormCreate() {
 // A failed save keeps the window open, but the user may still leave without saving.
 bool TForm1::FormClose() {
     if (!writesSettings_) return true;
-    return SaveOr([this](const std::string& failure) {
-        return Reports.ShowWithEscape(failure, "OK", "Close without saving");
+    return SaveOr([this](const std::string& failure, const std::string& cause) {
+        return Reports.ShowWithEscape(failure, "OK", "Close without saving", cause);
     });
 }
 
@@ -59,19 +59,19 @@ bool TForm1::FormClose() {
 void TForm1::FormTerminate() {
     if (!writesSettings_ || terminated_) return;
     terminated_ = true;
-    SaveOr([](const std::string& failure) {
-        platform::ReportOnStandardError(failure);
+    SaveOr([](const std::string& failure, const std::string& cause) {
+        platform::ReportOnStandardError(failure, cause);
         return true;
     });
 }
 
 // The one way closing and ending save: a failure goes to the report given, whose answer is the result.
-bool TForm1::SaveOr(const std::function<bool(const std::string&)>& report) {
+bool TForm1::SaveOr(const std::function<bool(const std::string&, const std::string&)>& report) {
     try {
         WriteParams();
         return true;
     } catch (const settings::IniWriteError& e) {
-        return report(e.what());
+        return report(e.what(), e.Cause());
     }
 }
 

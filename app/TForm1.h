@@ -44,7 +44,7 @@ public:
     void WriteParams();
 
 private:
-    bool SaveOr(const std::function<bool(const std::string&)>& report);
+    bool SaveOr(const std::function<bool(const std::string&, const std::string&)>& report);
 
     AnimationState state_;
     bool writesSettings_;

@@ -5,6 +5,7 @@
 #include "app/CommandLine.h"
 #include "app/TForm1.h"
 #include "platform/Application.h"
+#include "platform/ErrorReports.h"
 #include "platform/Screensaver.h"
 #include "platform/System.h"
 #include "platform/Window.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
         case veltany::Options::Action::Run: break;
     }
     veltany::SetRandSeed(veltany::platform::StartupSeed());
+    bool running = false;
     try {
         veltany::platform::Application application;
         veltany::TForm1 form(application, Shape(options), {options.period, options.mode});
@@ -53,9 +55,16 @@ int main(int argc, char** argv) {
         application.OnTerminate = [&form] { form.FormTerminate(); };
         // A screen locker's reset: the swarm starts afresh, as a new start would.
         if (!form.WritesSettings()) application.OnReset = [&form] { form.FormCreate(); };
+        running = true;
         return application.Run(form.Form1, form.Reports);
+    } catch (const veltany::platform::CausedError& e) {
+        veltany::platform::TellTheUser(std::string(running ? "Veltany stopped: " : "Veltany cannot start: ") + e.what() +
+                                       " (" + e.Cause() + ")\n", true);
+        return 1;
     } catch (const std::exception& e) {
-        veltany::platform::TellTheUser(std::string("Veltany cannot start: ") + e.what() + "\n", true);
+        // Once the loop runs, a failure that escapes it is no failure to start.
+        veltany::platform::TellTheUser(std::string(running ? "Veltany stopped: " : "Veltany cannot start: ") + e.what() +
+                                       "\n", true);
         return 1;
     }
 }

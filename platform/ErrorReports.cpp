@@ -9,18 +9,37 @@ std::string WithFullStop(const std::string& message) {
     return !message.empty() && message.back() == '.' ? message : message + ".";
 }
 
-void ReportOnStandardError(const std::string& message) {
-    std::fprintf(stderr, "%s: %s\n", ApplicationTitle, WithFullStop(message).c_str());
+void ReportOnStandardError(const std::string& message, const std::string& cause) {
+    const std::string because = cause.empty() ? "" : " (" + cause + ")";
+    std::fprintf(stderr, "%s: %s%s\n", ApplicationTitle, WithFullStop(message).c_str(), because.c_str());
     std::fflush(stderr);
 }
 
-void ErrorReports::Show(const std::string& message) {
-    if (Ask(message, {"OK"}) == -2) ReportOnStandardError(message);
+namespace {
+
+// Shown in the box or not, a message with a cause goes to standard error too; one the box could
+// not show goes there with the box's own failure.
+void Kept(const std::string& message, const std::string& cause, bool boxed, const std::string& whyNoBox) {
+    if (!boxed) {
+        ReportOnStandardError(message, whyNoBox.empty() ? cause : (cause.empty() ? "" : cause + "; ") +
+                                                                      "no error box: " + whyNoBox);
+    } else if (!cause.empty()) {
+        ReportOnStandardError(message, cause);
+    }
 }
 
-bool ErrorReports::ShowWithEscape(const std::string& message, const char* stayLabel, const char* escapeLabel) {
-    const int chosen = Ask(message, {stayLabel, escapeLabel});
-    if (chosen == -2) ReportOnStandardError(message);
+}  // namespace
+
+void ErrorReports::Show(const std::string& message, const std::string& cause) {
+    std::string whyNoBox;
+    Kept(message, cause, Ask(message, {"OK"}, whyNoBox) != -2, whyNoBox);
+}
+
+bool ErrorReports::ShowWithEscape(const std::string& message, const char* stayLabel, const char* escapeLabel,
+                                  const std::string& cause) {
+    std::string whyNoBox;
+    const int chosen = Ask(message, {stayLabel, escapeLabel}, whyNoBox);
+    Kept(message, cause, chosen != -2, whyNoBox);
     return chosen == 1 || chosen == -2;
 }
 

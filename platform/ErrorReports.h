@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,22 +28,37 @@ class ErrorReports {
 public:
     ErrorReports(Window& main, ModalLoop& loop) : main_(main), loop_(loop) {}
 
-    void Show(const std::string& message);
+    // The box shows the message alone; its cause (what failed, in the system's words) goes to
+    // standard error with it, so that it is kept wherever the box is read.
+    void Show(const std::string& message, const std::string& cause = {});
     // The same box with a way out: true when the user chose the second button, or when no box
     // could be shown (then a close must not hang on a question nobody sees).
-    bool ShowWithEscape(const std::string& message, const char* stayLabel, const char* escapeLabel);
+    bool ShowWithEscape(const std::string& message, const char* stayLabel, const char* escapeLabel,
+                        const std::string& cause = {});
 
 private:
     // The platform's box: the button chosen, -1 when the program ends meanwhile, -2 when no box
-    // could be made.
-    int Ask(const std::string& message, std::vector<std::string> buttons);
+    // could be made, and then why in whyNoBox where something failed.
+    int Ask(const std::string& message, std::vector<std::string> buttons, std::string& whyNoBox);
 
     Window& main_;
     ModalLoop& loop_;
 };
 
-// "Veltany: message." on standard error, for where no box may wait for the user.
-void ReportOnStandardError(const std::string& message);
+// A failure whose message is the one the user is shown, with what failed beside it: the call and
+// the system's words.
+class CausedError : public std::runtime_error {
+public:
+    CausedError(const std::string& message, std::string cause) : std::runtime_error(message), cause_(std::move(cause)) {}
+    const std::string& Cause() const { return cause_; }
+
+private:
+    std::string cause_;
+};
+
+// "Veltany: message." on standard error, for where no box may wait for the user, with the cause
+// after it in brackets where there is one.
+void ReportOnStandardError(const std::string& message, const std::string& cause = {});
 
 // A message as the reports give it: with a full stop at its end.
 std::string WithFullStop(const std::string& message);
@@ -53,6 +69,8 @@ template <typename F>
 void Guarded(ErrorReports& reports, F&& handler) {
     try {
         handler();
+    } catch (const CausedError& e) {
+        reports.Show(e.what(), e.Cause());
     } catch (const std::exception& e) {
         reports.Show(e.what());
     } catch (...) {

@@ -45,6 +45,10 @@ private:
 // descriptors (/dev/stdout) is written to that descriptor, after what it holds.
 bool SaveFile(const std::string& path, const std::string& bytes);
 
+// Why this thread's last save (or the opening for one) failed: the call and the system's words,
+// or our reason for refusing the file; empty after one that succeeded.
+std::string LastSaveFailure();
+
 // The separator of the platform's paths, as the program puts a file's name after its folder.
 extern const char PathSeparator;
 

@@ -79,10 +79,10 @@ void IniFile::ReadIntegers(std::string_view section,
 void IniFile::WriteIntegers(std::string_view section,
                             std::initializer_list<std::pair<std::string_view, int32_t>> values) {
     platform::FileRewrite file(path_, SaveLimit);
-    if (!file.Opened()) throw IniWriteError(path_);
+    if (!file.Opened()) throw IniWriteError(path_, platform::LastSaveFailure());
     EditableText edit(file.Bytes());
     for (const auto& [key, value] : values) edit.text = WithValue(edit.text, section, key, std::to_string(value));
-    if (!file.Save(edit.Bytes())) throw IniWriteError(path_);
+    if (!file.Save(edit.Bytes())) throw IniWriteError(path_, platform::LastSaveFailure());
 }
 
 }  // namespace veltany::settings

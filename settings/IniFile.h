@@ -9,10 +9,16 @@
 
 namespace veltany::settings {
 
-// A value that could not be stored; the message names the file as it was given.
+// A value that could not be stored; the message names the file as it was given, the cause says
+// what failed and in the system's words.
 class IniWriteError : public std::runtime_error {
 public:
-    explicit IniWriteError(const std::string& path) : std::runtime_error("Unable to write to " + path) {}
+    IniWriteError(const std::string& path, std::string cause)
+        : std::runtime_error("Unable to write to " + path), cause_(std::move(cause)) {}
+    const std::string& Cause() const { return cause_; }
+
+private:
+    std::string cause_;
 };
 
 // A profile (INI) file: keys read like the desktop's profile functions read them, and set

@@ -39,7 +39,8 @@ struct stat Stat(const std::string& path) {
 }
 
 // Saves rm 3 and time 1050 (as nobody when asked, since root ignores permissions): 0 saved,
-// 1 "Unable to write to" the path, 2 anything else.
+// 1 "Unable to write to" the path with the failure's cause, 2 anything else, 3 the message
+// without its cause.
 int SaveAs(const std::string& path, bool asNobody) {
     auto save = [&] {
         AnimationState s;
@@ -49,7 +50,8 @@ int SaveAs(const std::string& path, bool asNobody) {
             veltany::settings::WriteParams(s, path);
             return 0;
         } catch (const IniWriteError& e) {
-            return std::string(e.what()) == "Unable to write to " + path ? 1 : 2;
+            if (std::string(e.what()) != "Unable to write to " + path) return 2;
+            return e.Cause().empty() ? 3 : 1;
         }
     };
     if (!asNobody) return save();

@@ -174,6 +174,7 @@ TEST(Params, FolderOrDeviceIsNeverWrittenThrough) {
         FAIL() << "a folder was written";
     } catch (const IniWriteError& e) {
         EXPECT_EQ(std::string(e.what()), "Unable to write to " + path);
+        EXPECT_FALSE(e.Cause().empty()) << "the refusal lost its reason";
     }
     EXPECT_TRUE(fs::is_directory(path));
     EXPECT_THROW(veltany::settings::WriteParams(s, "/dev/null"), IniWriteError);

@@ -5,6 +5,7 @@ usage: window_tests.py TEST --app PATH --trace PATH --closer PATH --out DIR
 """
 import argparse
 import os
+import re
 import shutil
 import signal
 import struct
@@ -472,6 +473,14 @@ def launch_read_only(ctx, settings, env=None):
     return p
 
 
+def save_failure_said(err, folder):
+    """The failed save's line on standard error: the box's message, then its cause (the user's
+    file made read-only, or root's file the user may not open)."""
+    cause = r"(a read-only file|open %s/+option\.ini: Permission denied)" % re.escape(folder)
+    return re.search(r"Veltany: Unable to write to %s//option\.ini\. \(%s(; no error box: [^\n]*)?\)\n$"
+                     % (re.escape(folder), cause), err)
+
+
 def open_error_box(ctx, p, name):
     subprocess.run([ctx.args.closer, p.window], env=ctx.display.env, check=True)
     box = p.find_window("^Veltany$", own=False)
@@ -522,11 +531,12 @@ def test_save_failure(ctx):
     check(xs, "no buttons found on the error box")
     ctx.display.run("xdotool", "mousemove", str(bx + xs[-1] - 15), str(by + bh - 20), "click", "1")
     rc = p.proc.wait(timeout=10)
-    check(rc == 0, "the second button did not close the program cleanly: status %d, %s"
-          % (rc, p.proc.stderr.read().decode()))
-    check(p.settings() == "[FORM1]\ntime_sec=30\n", "the file was written after all")
     err = p.errors()
-    check(err == "", "unexpected output: %s" % err)
+    check(rc == 0, "the second button did not close the program cleanly: status %d, %s" % (rc, err))
+    check(p.settings() == "[FORM1]\ntime_sec=30\n", "the file was written after all")
+    # Each box showed the message alone; its cause is kept on standard error, a line a box.
+    lines = err.splitlines(keepends=True)
+    check(len(lines) == 4 and all(save_failure_said(line, p.folder) for line in lines), "unexpected output: %r" % err)
 
 
 def test_signal_under_box(ctx):
@@ -538,7 +548,7 @@ def test_signal_under_box(ctx):
     p.proc.send_signal(signal.SIGTERM)
     check(p.proc.wait(timeout=5) == 0, "SIGTERM under the box did not end the program cleanly")
     err = p.errors()
-    check(err == "Veltany: Unable to write to %s//option.ini.\n" % folder, "stderr was %r" % err)
+    check(save_failure_said(err, folder) and err.count("\n") == 2, "stderr was %r" % err)
 
 
 def test_display_lost(ctx):
@@ -975,7 +985,7 @@ def test_no_font_for_the_box(ctx):
     rc = p.proc.wait(timeout=10)
     err = p.errors()
     check(rc == 0, "closing ended with %d" % rc)
-    check(err.endswith("Veltany: Unable to write to %s//option.ini.\n" % p.folder), "stderr was %r" % err)
+    check(save_failure_said(err, p.folder) and "no error box: no font for the error box" in err, "stderr was %r" % err)
 
 
 def test_save_failure_message(ctx):
@@ -986,7 +996,7 @@ def test_save_failure_message(ctx):
     p.proc.send_signal(signal.SIGTERM)
     check(p.proc.wait(timeout=10) == 0, "a failed save on SIGTERM did not still exit cleanly")
     err = p.errors()
-    check(err == "Veltany: Unable to write to %s//option.ini.\n" % folder, "stderr was %r" % err)
+    check(save_failure_said(err, folder) and err.count("\n") == 1, "stderr was %r" % err)
 
 
 def run(tests, kind, *extra):

@@ -17,7 +17,7 @@ constexpr std::size_t TextCacheSize = 8;
 
 BackSurface::BackSurface(FontSet& fonts) : fonts_(fonts) {
     pixels_.reset(SDL_CreateRGBSurfaceWithFormat(0, SurfaceWidth, SurfaceHeight, 32, SDL_PIXELFORMAT_RGB888));
-    if (!pixels_) throw std::runtime_error(SDL_GetError());
+    if (!pixels_) throw std::runtime_error(std::string("SDL_CreateRGBSurfaceWithFormat: ") + SDL_GetError());
     Clear();
 }
 

@@ -8,13 +8,14 @@
 
 namespace veltany::platform {
 
-int ErrorReports::Ask(const std::string& message, std::vector<std::string> buttons) {
+int ErrorReports::Ask(const std::string& message, std::vector<std::string> buttons, std::string& whyNoBox) {
     // Over another program's window (a screensaver's) no box may wait for an answer.
     if (!main_.Native().Sdl() || main_.DrawsIntoAHostWindow()) return -2;
     try {
         ErrorBox box(ApplicationTitle, WithFullStop(message), std::move(buttons), main_.Native().Sdl());
         return loop_.RunModal(box);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        whyNoBox = e.what();
         return -2;
     }
 }

@@ -76,7 +76,7 @@ ErrorBox::ErrorBox(const std::string& title, const std::string& message, std::ve
     x = std::clamp(x, screen.x, std::max(screen.x, screen.x + screen.w - width_));
     y = std::clamp(y, screen.y, std::max(screen.y, screen.y + screen.h - height_));
     window_.reset(SDL_CreateWindow(title.c_str(), x, y, width_, height_, SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR));
-    if (!window_) throw std::runtime_error(SDL_GetError());
+    if (!window_) throw std::runtime_error(std::string("SDL_CreateWindow: ") + SDL_GetError());
     if (parent) SDL_SetWindowModalFor(window_.get(), parent);
     SDL_ShowWindow(window_.get());
     SDL_RaiseWindow(window_.get());

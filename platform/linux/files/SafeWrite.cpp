@@ -18,6 +18,20 @@ namespace veltany::platform {
 
 namespace {
 
+thread_local std::string lastFailure;
+
+// Keeps why a save failed, as the call and the system's words; false, for the caller to return.
+bool Failed(const std::string& call) {
+    lastFailure = call + ": " + std::strerror(errno);
+    return false;
+}
+
+// The same for a refusal of ours, where no call failed.
+bool Refused(const std::string& why) {
+    lastFailure = why;
+    return false;
+}
+
 // How long a save waits for another saver's lock on the folder, and how often it looks, in ms.
 constexpr int LockWait = 2000;
 constexpr int LockPoll = 10;
@@ -27,7 +41,7 @@ bool WriteAllAt(int fd, const std::string& bytes, off_t at) {
     while (done < bytes.size()) {
         const ssize_t put = ::pwrite(fd, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
         if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
+        if (put <= 0) return put < 0 ? Failed("pwrite") : Refused("pwrite: nothing written");
         done += static_cast<std::size_t>(put);
     }
     return true;
@@ -39,10 +53,10 @@ std::optional<std::string> ReadAll(int fd, std::size_t limit) {
     for (;;) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return std::nullopt;
+        if (got < 0) return Failed("read"), std::nullopt;
         if (got == 0) return content;
         content.append(buffer, static_cast<std::size_t>(got));
-        if (content.size() > limit) return std::nullopt;
+        if (content.size() > limit) return Refused("larger than a settings file may be"), std::nullopt;
     }
 }
 
@@ -57,11 +71,11 @@ std::string FolderOf(const std::string& path) {
 // other user can point our save at a file of ours.
 std::optional<std::string> RealTarget(const std::string& path) {
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? std::optional(path) : std::nullopt;
+    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? std::optional(path) : (Failed("lstat"), std::nullopt);
     if (!S_ISLNK(st.st_mode)) return path;
-    if (st.st_uid != ::geteuid() && st.st_uid != 0) return std::nullopt;
+    if (st.st_uid != ::geteuid() && st.st_uid != 0) return Refused("a link of another user's"), std::nullopt;
     char resolved[PATH_MAX];
-    if (!::realpath(path.c_str(), resolved)) return std::nullopt;
+    if (!::realpath(path.c_str(), resolved)) return Failed("realpath"), std::nullopt;
     return std::string(resolved);
 }
 
@@ -104,16 +118,16 @@ bool Unsupported(int result) { return result == 0 || errno == EPERM || errno == 
 // Extended attributes, ACLs among them, go to the new file too; false where one cannot.
 bool CopyAttributes(int from, int to) {
     const ssize_t size = ::flistxattr(from, nullptr, 0);
-    if (size <= 0) return size == 0 || errno == ENOTSUP;
+    if (size <= 0) return size == 0 || errno == ENOTSUP || Failed("flistxattr");
     std::string names(static_cast<std::size_t>(size), '\0');
-    if (::flistxattr(from, names.data(), names.size()) != size) return false;
+    if (::flistxattr(from, names.data(), names.size()) != size) return Failed("flistxattr");
     for (std::size_t at = 0; at < names.size(); at += std::strlen(names.c_str() + at) + 1) {
         const char* name = names.c_str() + at;
         const ssize_t length = ::fgetxattr(from, name, nullptr, 0);
-        if (length < 0) return false;
+        if (length < 0) return Failed("fgetxattr");
         std::string value(static_cast<std::size_t>(length), '\0');
-        if (::fgetxattr(from, name, value.data(), value.size()) != length) return false;
-        if (::fsetxattr(to, name, value.data(), value.size(), 0) != 0) return false;
+        if (::fgetxattr(from, name, value.data(), value.size()) != length) return Failed("fgetxattr");
+        if (::fsetxattr(to, name, value.data(), value.size(), 0) != 0) return Failed(std::string("fsetxattr ") + name);
     }
     return true;
 }
@@ -123,18 +137,19 @@ bool CopyAttributes(int from, int to) {
 std::optional<std::string> WriteTemporary(const SaveTarget& t, const std::string& bytes) {
     std::string temp = TemporaryFor(t.path) + "XXXXXX";  // a name of its own: other savers keep theirs
     Descriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
-    if (fd.get() < 0) return std::nullopt;
+    if (fd.get() < 0) return Failed("mkostemp " + temp), std::nullopt;
     bool ok = true;
     if (t.exists) {
         if (t.st.st_uid != ::geteuid() || t.st.st_gid != ::getegid()) {
-            ok = Unsupported(::fchown(fd.get(), t.st.st_uid, t.st.st_gid));
+            ok = Unsupported(::fchown(fd.get(), t.st.st_uid, t.st.st_gid)) || Failed("fchown");
         }
-        ok = ok && Unsupported(::fchmod(fd.get(), t.st.st_mode & 07777)) && CopyAttributes(t.fd.get(), fd.get());
+        ok = ok && (Unsupported(::fchmod(fd.get(), t.st.st_mode & 07777)) || Failed("fchmod")) &&
+             CopyAttributes(t.fd.get(), fd.get());
     } else {
-        ok = Unsupported(::fchmod(fd.get(), CreationMode()));
+        ok = Unsupported(::fchmod(fd.get(), CreationMode())) || Failed("fchmod");
     }
-    ok = ok && WriteAllAt(fd.get(), bytes, 0) && ::fsync(fd.get()) == 0;
-    ok = ::close(fd.release()) == 0 && ok;
+    ok = ok && WriteAllAt(fd.get(), bytes, 0) && (::fsync(fd.get()) == 0 || Failed("fsync"));
+    ok = (::close(fd.release()) == 0 || Failed("close")) && ok;
     if (!ok) {
         ::unlink(temp.c_str());
         return std::nullopt;
@@ -151,6 +166,7 @@ bool ReplaceByRename(const SaveTarget& t, const std::string& bytes) {
     const auto temp = WriteTemporary(t, bytes);
     if (!temp) return false;
     if (::rename(temp->c_str(), t.path.c_str()) != 0) {
+        Failed("rename");
         ::unlink(temp->c_str());
         return false;
     }
@@ -208,8 +224,10 @@ SaveResult ExchangeIn(const SaveTarget& t, const std::string& bytes) {
 bool Reserve(int fd, std::size_t oldSize, std::size_t newSize) {
     if (newSize <= oldSize) return true;
     if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(newSize)) == 0) return true;
-    if (errno != EOPNOTSUPP) return false;
-    if (::posix_fallocate(fd, 0, static_cast<off_t>(newSize)) == 0) return true;
+    if (errno != EOPNOTSUPP) return Failed("fallocate");
+    if (const int why = ::posix_fallocate(fd, 0, static_cast<off_t>(newSize)); why == 0) return true;
+    else errno = why;
+    Failed("posix_fallocate");
     // posix_fallocate may have grown the file before it failed: give it its old size back.
     [[maybe_unused]] const int undone = ::ftruncate(fd, static_cast<off_t>(oldSize));
     return false;
@@ -226,7 +244,8 @@ bool RewriteInPlace(const SaveTarget& t, const std::string& bytes) {
         ::fsync(fd);
         return false;
     }
-    return ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && ::fsync(fd) == 0;
+    return (::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 || Failed("ftruncate")) &&
+           (::fsync(fd) == 0 || Failed("fsync"));
 }
 
 }  // namespace
@@ -235,20 +254,25 @@ Descriptor::~Descriptor() {
     if (fd_ >= 0) ::close(fd_);
 }
 
+std::string LastSaveFailure() { return lastFailure; }
+
 std::string TemporaryFor(const std::string& target) { return target + ".veltany-save."; }
 
 std::optional<SaveTarget> OpenForSave(const std::string& path, std::size_t limit) {
     SaveTarget t;
     // A settings file is no stream: one of our descriptors, or the file behind our output, is
     // refused rather than replaced under what was written to it.
-    if (NamedDescriptor(path)) return std::nullopt;
+    lastFailure.clear();
+    if (NamedDescriptor(path)) return Refused("a descriptor of ours, not a file"), std::nullopt;
     const auto real = RealTarget(path);
     if (!real) return std::nullopt;
     struct stat named {};
     if (::stat(real->c_str(), &named) == 0) {
         for (int fd : {1, 2}) {
             struct stat out {};
-            if (::fstat(fd, &out) == 0 && out.st_dev == named.st_dev && out.st_ino == named.st_ino) return std::nullopt;
+            if (::fstat(fd, &out) == 0 && out.st_dev == named.st_dev && out.st_ino == named.st_ino) {
+                return Refused("the file behind our output"), std::nullopt;
+            }
         }
     }
     t.path = *real;
@@ -265,20 +289,22 @@ std::optional<SaveTarget> OpenForSave(const std::string& path, std::size_t limit
     }
     ClearStrays(t.path);
     if (::stat(t.path.c_str(), &t.st) != 0) {
-        if (errno != ENOENT) return std::nullopt;
+        if (errno != ENOENT) return Failed("stat"), std::nullopt;
         return t;
     }
     // Never through a folder or device; never a file its owner may not write (read-only is
     // read-only for root too), nor one we may not write, however the folder is.
-    if (!S_ISREG(t.st.st_mode) || !(t.st.st_mode & S_IWUSR)) return std::nullopt;
+    if (!S_ISREG(t.st.st_mode)) return Refused("not a regular file"), std::nullopt;
+    if (!(t.st.st_mode & S_IWUSR)) return Refused("a read-only file"), std::nullopt;
     t.exists = true;
     t.fd = Descriptor(::open(t.path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
-    if (t.fd.get() < 0) return std::nullopt;
-    if (::fstat(t.fd.get(), &t.st) != 0 || !S_ISREG(t.st.st_mode)) return std::nullopt;
+    if (t.fd.get() < 0) return Failed("open " + t.path), std::nullopt;
+    if (::fstat(t.fd.get(), &t.st) != 0) return Failed("fstat"), std::nullopt;
+    if (!S_ISREG(t.st.st_mode)) return Refused("not a regular file"), std::nullopt;
     const auto size = static_cast<std::size_t>(t.st.st_size);
-    if (size > limit) return std::nullopt;
+    if (size > limit) return Refused("larger than a settings file may be"), std::nullopt;
     constexpr std::size_t Slack = 64 * 1024;  // metadata and rounding on small files
-    if (static_cast<std::size_t>(t.st.st_blocks) * 512 + Slack < size) return std::nullopt;
+    if (static_cast<std::size_t>(t.st.st_blocks) * 512 + Slack < size) return Refused("a sparse file"), std::nullopt;
     auto bytes = ReadAll(t.fd.get(), limit);
     if (!bytes) return std::nullopt;
     t.bytes = std::move(*bytes);
@@ -307,7 +333,7 @@ bool SaveFile(const std::string& path, const std::string& bytes) {
         while (done < bytes.size()) {
             const ssize_t n = ::write(*fd, bytes.data() + done, bytes.size() - done);
             if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return false;
+            if (n <= 0) return n < 0 ? Failed("write") : Refused("write: nothing written");
             done += static_cast<std::size_t>(n);
         }
         return true;
@@ -327,6 +353,7 @@ SaveResult SaveOverRead(SaveTarget& t, const std::string& bytes) {
 }
 
 bool Save(SaveTarget& t, const std::string& bytes) {
+    lastFailure.clear();
     if (t.exists && t.bytes == bytes) return true;
     // One name for the file, its owner kept: a rename is whole or nothing.
     const bool replaceable = !t.exists || t.st.st_nlink == 1;

@@ -43,7 +43,7 @@ NativeLoop::NativeLoop(Application& self) : self_(self) {
     SetSdlHints();
     NeverLaunchASessionBus();
     WatchTerminationSignals();
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) throw std::runtime_error(SDL_GetError());
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) throw std::runtime_error(std::string("SDL_Init: ") + SDL_GetError());
     SDL_StopTextInput();
     try {
         RequireVisibleDisplay();

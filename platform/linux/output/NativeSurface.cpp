@@ -46,11 +46,11 @@ NativeSurface::~NativeSurface() {
 
 bool NativeSurface::Initialize() {
     if (initialized_) return true;
-    std::string error;
+    std::string error, cause;
     if (owner_.DrawsIntoAHostWindow()) output_ = MakeHostWindowOutput(owner_.Sdl());
-    if (!output_) output_ = MakeWindowOutput(owner_.Sdl(), error);
+    if (!output_) output_ = MakeWindowOutput(owner_.Sdl(), error, cause);
     if (!output_) {
-        Fail(error);
+        Fail(error, cause);
         return false;
     }
     failed_ = false;
@@ -62,18 +62,20 @@ bool NativeSurface::Initialize() {
 }
 
 // The frame clock stops with the surface, so a failed one costs nothing while it waits.
-void NativeSurface::Fail(const std::string& message) {
+void NativeSurface::Fail(const std::string& message, const std::string& cause) {
     failed_ = true;
     failure_ = message;
+    cause_ = cause;
     if (self_.OnFinalize) self_.OnFinalize();
     Report();
 }
 
 void NativeSurface::Report() {
     if (!shown_ || failure_.empty()) return;
-    const std::string message = std::move(failure_);
+    const std::string message = std::move(failure_), cause = std::move(cause_);
     failure_.clear();
-    reports_.Show(message);
+    cause_.clear();
+    reports_.Show(message, cause);
     PaintNoSurface();
 }
 

@@ -42,7 +42,7 @@ private:
     void Restore();  // a lost device is made afresh, its content 0
     void Repaint();  // shows the last back surface again whole, without waiting
     void Present(bool whole);
-    void Fail(const std::string& message);
+    void Fail(const std::string& message, const std::string& cause);
     void PaintNoSurface();
     void Report();
 
@@ -57,7 +57,7 @@ private:
     bool initialized_ = false;
     bool failed_ = false;
     bool shown_ = false;       // a failure is reported over the window, not before it maps
-    std::string failure_;
+    std::string failure_, cause_;
 };
 
 }  // namespace veltany::platform

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <cstdio>
+#include <string>
+
 #include "platform/linux/drawing/BackSurface.h"
 #include "platform/linux/output/GpuProbe.h"
 #include "platform/linux/output/HostWindowOutput.h"
@@ -20,6 +23,16 @@ uint64_t DisplayPeriod(SDL_Window* window) {
     return 1000000 / static_cast<uint64_t>(hz);
 }
 
+// A frame that cannot be shown is not reported in a box (the next one may be), but its reason
+// goes to standard error, once for as long as it stays the same.
+bool NotShown(const char* call) {
+    static std::string last;
+    const std::string why = std::string(call) + ": " + SDL_GetError();
+    if (why != last) std::fprintf(stderr, "Veltany: a frame could not be shown (%s).\n", why.c_str());
+    last = why;
+    return false;
+}
+
 // A renderer draws every frame whole: what a present leaves in its back buffer is undefined.
 class RendererOutput : public WindowOutput {
 public:
@@ -28,7 +41,7 @@ public:
 
     bool Begin(int& width, int& height, bool& fresh) override {
         fresh = true;
-        return SDL_GetRendererOutputSize(renderer_.get(), &width, &height) == 0;
+        return SDL_GetRendererOutputSize(renderer_.get(), &width, &height) == 0 || NotShown("SDL_GetRendererOutputSize");
     }
     void Fill(const SDL_Rect& area, SDL_Color c) override {
         SDL_SetRenderDrawColor(renderer_.get(), c.r, c.g, c.b, c.a);
@@ -68,7 +81,7 @@ public:
 
     bool Begin(int& width, int& height, bool& fresh) override {
         screen_ = SDL_GetWindowSurface(window_);
-        if (!screen_) return false;
+        if (!screen_) return NotShown("SDL_GetWindowSurface");
         // SDL makes a new surface when the window's size changes; its content is gone.
         fresh = screen_ != last_ || screen_->w != width_ || screen_->h != height_;
         last_ = screen_;
@@ -117,12 +130,13 @@ private:
 
 }  // namespace
 
-std::unique_ptr<WindowOutput> MakeWindowOutput(SDL_Window* window, std::string& error) {
+std::unique_ptr<WindowOutput> MakeWindowOutput(SDL_Window* window, std::string& error, std::string& cause) {
     if (SdlRenderer renderer = CreateGpuRenderer(window)) {
         SdlTexture picture(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                              SurfaceWidth, SurfaceHeight));
         if (!picture) {
             error = "Surface cannot be made";
+            cause = std::string("SDL_CreateTexture: ") + SDL_GetError();
             return nullptr;
         }
         return std::make_unique<RendererOutput>(std::move(renderer), std::move(picture));
@@ -137,6 +151,8 @@ std::unique_ptr<WindowOutput> MakeWindowOutput(SDL_Window* window, std::string& 
     const SDL_Surface* screen = SDL_GetWindowSurface(window);
     if (!screen || screen->format->BytesPerPixel != 4) {
         error = "Primary Surface cannot be made";
+        cause = screen ? "the window's surface has " + std::to_string(screen->format->BytesPerPixel) + " bytes a pixel, not 4"
+                       : std::string("SDL_GetWindowSurface: ") + SDL_GetError();
         return nullptr;
     }
     return std::make_unique<WindowSurfaceOutput>(window);

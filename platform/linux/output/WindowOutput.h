@@ -34,7 +34,7 @@ public:
 };
 
 // The best output the window can have; null with the surface's error message when there is none.
-std::unique_ptr<WindowOutput> MakeWindowOutput(SDL_Window* window, std::string& error);
+std::unique_ptr<WindowOutput> MakeWindowOutput(SDL_Window* window, std::string& error, std::string& cause);
 
 // The window's own surface alone, for what is shown while there is no drawing surface; may be null.
 std::unique_ptr<WindowOutput> MakePlainWindowOutput(SDL_Window* window);

@@ -29,7 +29,7 @@ NativeWindow::NativeWindow(Window& owner, const std::string& caption, int client
     if (host_) {
         RequireDrawableWindow(host_);
         window_.reset(SDL_CreateWindowFrom(reinterpret_cast<void*>(host_)));
-        if (!window_) throw std::runtime_error(SDL_GetError());
+        if (!window_) throw std::runtime_error(std::string("SDL_CreateWindowFrom: ") + SDL_GetError());
         HearWhenUncovered(window_.get());
         focused_ = false;
         return;
@@ -38,7 +38,7 @@ NativeWindow::NativeWindow(Window& owner, const std::string& caption, int client
     const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
     window_.reset(SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                    clientWidth * scale_, clientHeight * scale_, flags));
-    if (!window_) throw std::runtime_error(SDL_GetError());
+    if (!window_) throw std::runtime_error(std::string("SDL_CreateWindow: ") + SDL_GetError());
     FollowDesktopConventions(window_.get(), caption);
 }
 

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/ErrorReports.h"
 #include "platform/windows/os/Text.h"
 
 namespace veltany::platform {
@@ -25,8 +26,9 @@ BackSurface::BackSurface() {
     void* bits = nullptr;
     bitmap_ = dc_ ? CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
     if (!bitmap_) {
+        const std::string cause = LastErrorOf(dc_ ? "CreateDIBSection" : "CreateCompatibleDC");
         if (dc_) DeleteDC(dc_);
-        throw std::runtime_error("Surface cannot be made");
+        throw CausedError("Surface cannot be made", cause);
     }
     bits_ = static_cast<uint32_t*>(bits);
     oldBitmap_ = SelectObject(dc_, bitmap_);

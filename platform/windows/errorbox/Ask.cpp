@@ -52,7 +52,7 @@ int AskInTaskDialog(HWND owner, const std::wstring& title, const std::wstring& m
 
 // The button chosen, or -2 when no box could be made. The box runs the system's own loop: the
 // window timers go on meanwhile, no frame is drawn.
-int ErrorReports::Ask(const std::string& message, std::vector<std::string> buttons) {
+int ErrorReports::Ask(const std::string& message, std::vector<std::string> buttons, std::string& whyNoBox) {
     NativeWindow& window = main_.Native();
     if (!window.Handle() || main_.DrawsIntoAHostWindow()) return -2;  // over a host's window no box may wait
     std::vector<std::wstring> labels;
@@ -63,9 +63,12 @@ int ErrorReports::Ask(const std::string& message, std::vector<std::string> butto
     if (buttons.size() > 1) {
         const std::wstring question = text + L"\n\n" + labels[1] + L"?";
         const int answer = MessageBoxW(window.Handle(), question.c_str(), title.c_str(), MB_YESNO | MB_ICONERROR);
+        if (answer == 0) whyNoBox = LastErrorOf("MessageBoxW");
         return answer == 0 ? -2 : answer == IDYES ? 1 : 0;
     }
-    return MessageBoxW(window.Handle(), text.c_str(), title.c_str(), MB_OK | MB_ICONERROR) ? 0 : -2;
+    if (MessageBoxW(window.Handle(), text.c_str(), title.c_str(), MB_OK | MB_ICONERROR)) return 0;
+    whyNoBox = LastErrorOf("MessageBoxW");
+    return -2;
 }
 
 }  // namespace veltany::platform

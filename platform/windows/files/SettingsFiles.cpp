@@ -13,6 +13,14 @@ namespace veltany::platform {
 
 namespace {
 
+thread_local std::string lastFailure;
+
+// Keeps why a save failed, as the call and the system's words; false, for the caller to return.
+bool Failed(const char* call) {
+    lastFailure = LastErrorOf(call);
+    return false;
+}
+
 // How long a save waits for another saver's hold of the file, and how often it looks, in ms.
 constexpr DWORD LockWait = 2000;
 constexpr DWORD LockPoll = 10;
@@ -61,7 +69,7 @@ bool WriteAll(HANDLE h, const std::string& bytes) {
     while (done < bytes.size()) {
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
         DWORD put = 0;
-        if (!WriteFile(h, bytes.data() + done, chunk, &put, nullptr) || put == 0) return false;
+        if (!WriteFile(h, bytes.data() + done, chunk, &put, nullptr) || put == 0) return Failed("WriteFile");
         done += put;
     }
     return true;
@@ -87,14 +95,15 @@ bool ReplaceWith(const std::wstring& target, bool exists, const std::string& byt
     for (unsigned n = 0; n < 100 && !out.Valid(); ++n) {
         temporary = target + L".veltany-save." + std::to_wstring(GetCurrentProcessId()) + L"." + std::to_wstring(n);
         out = Handle(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!out.Valid() && GetLastError() != ERROR_FILE_EXISTS) return false;
+        if (!out.Valid() && GetLastError() != ERROR_FILE_EXISTS) return Failed("CreateFileW");
     }
-    if (!out.Valid()) return false;
-    const bool written = WriteAll(out.get(), bytes) && FlushFileBuffers(out.get());
+    if (!out.Valid()) return Failed("CreateFileW");
+    const bool written = WriteAll(out.get(), bytes) && (FlushFileBuffers(out.get()) || Failed("FlushFileBuffers"));
     out = Handle();
     const bool placed = written && (exists ? ReplaceFileW(target.c_str(), temporary.c_str(), nullptr,
                                                           REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0
                                            : MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) != 0);
+    if (written && !placed) Failed(exists ? "ReplaceFileW" : "MoveFileExW");
     if (!placed) DeleteFileW(temporary.c_str());
     return placed;
 }
@@ -124,6 +133,7 @@ struct FileRewrite::Held {
 };
 
 FileRewrite::FileRewrite(const std::string& path, std::size_t limit) {
+    lastFailure.clear();
     auto held = std::make_unique<Held>();
     held->path = SystemPath(path);
     held->lock = TakeSaversLock(held->path);
@@ -131,19 +141,36 @@ FileRewrite::FileRewrite(const std::string& path, std::size_t limit) {
     Handle in(CreateFileW(held->path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                           OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!in.Valid()) {
-        if (GetLastError() != ERROR_FILE_NOT_FOUND) return;  // there, but not ours to write
+        if (GetLastError() != ERROR_FILE_NOT_FOUND) {  // there, but not ours to write
+            Failed("CreateFileW");
+            return;
+        }
         held_ = std::move(held);
         return;
     }
     LARGE_INTEGER size{};
-    if (!IsPlainFile(in.get()) || !GetFileSizeEx(in.get(), &size) || static_cast<uint64_t>(size.QuadPart) > limit) return;
+    if (!IsPlainFile(in.get())) {
+        lastFailure = "not a regular file";
+        return;
+    }
+    if (!GetFileSizeEx(in.get(), &size)) {
+        Failed("GetFileSizeEx");
+        return;
+    }
+    if (static_cast<uint64_t>(size.QuadPart) > limit) {
+        lastFailure = "larger than a settings file may be";
+        return;
+    }
     held->exists = true;
     held->bytes.resize(static_cast<std::size_t>(size.QuadPart));
     std::size_t done = 0;
     while (done < held->bytes.size()) {
         DWORD got = 0;
         const DWORD want = static_cast<DWORD>(std::min<std::size_t>(held->bytes.size() - done, 1u << 20));
-        if (!ReadFile(in.get(), held->bytes.data() + done, want, &got, nullptr) || got == 0) return;
+        if (!ReadFile(in.get(), held->bytes.data() + done, want, &got, nullptr) || got == 0) {
+            Failed("ReadFile");
+            return;
+        }
         done += got;
     }
     held_ = std::move(held);
@@ -154,15 +181,24 @@ FileRewrite::~FileRewrite() = default;
 const std::string& FileRewrite::Bytes() const { return held_->bytes; }
 
 bool FileRewrite::Save(const std::string& bytes) {
+    lastFailure.clear();
     return held_ && ReplaceWith(held_->path, held_->exists, bytes);
 }
+
+std::string LastSaveFailure() { return lastFailure; }
 
 bool SaveFile(const std::string& path, const std::string& bytes) {
     const std::wstring target = SystemPath(path);
     const Handle lock = TakeSaversLock(target);
+    lastFailure.clear();
     const DWORD attributes = GetFileAttributesW(target.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return GetLastError() == ERROR_FILE_NOT_FOUND && ReplaceWith(target, false, bytes);
-    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY)) return false;
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return GetLastError() == ERROR_FILE_NOT_FOUND ? ReplaceWith(target, false, bytes) : Failed("GetFileAttributesW");
+    }
+    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY)) {
+        lastFailure = "a folder, a link or a read-only file";
+        return false;
+    }
     return ReplaceWith(target, true, bytes);
 }
 

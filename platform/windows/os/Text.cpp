@@ -20,4 +20,15 @@ std::string Narrow(const std::wstring& wide) {
     return text;
 }
 
+std::string LastErrorOf(const char* call) {
+    const DWORD code = GetLastError();
+    wchar_t* words = nullptr;
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&words), 0, nullptr);
+    std::wstring text = n ? std::wstring(words, n) : L"error " + std::to_wstring(code);
+    if (words) LocalFree(words);
+    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L'.')) text.pop_back();
+    return std::string(call) + ": " + Narrow(text);
+}
+
 }  // namespace veltany::platform

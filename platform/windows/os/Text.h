@@ -8,4 +8,7 @@ namespace veltany::platform {
 std::wstring Wide(const std::string& text);
 std::string Narrow(const std::wstring& text);
 
+// "call: the system's words" for the thread's last error, as GetLastError gives it.
+std::string LastErrorOf(const char* call);
+
 }  // namespace veltany::platform

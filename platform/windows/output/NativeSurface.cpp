@@ -44,7 +44,8 @@ bool NativeSurface::Initialize() {
     } catch (const std::exception& e) {
         failed_ = true;
         if (self_.OnFinalize) self_.OnFinalize();
-        reports_.Show(e.what());
+        const auto* caused = dynamic_cast<const CausedError*>(&e);
+        reports_.Show(e.what(), caused ? caused->Cause() : std::string());
         return false;
     }
     back_->DrawsText = drawText_;

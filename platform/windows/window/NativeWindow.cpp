@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "platform/ErrorReports.h"
 #include "platform/windows/os/Text.h"
 
 namespace veltany::platform {
@@ -62,7 +63,7 @@ void RegisterOnce(WNDPROC procedure) {
         hint.lpszClassName = HintClassName;
         return RegisterClassExW(&c) != 0 && RegisterClassExW(&hint) != 0;
     }();
-    if (!registered) throw std::runtime_error("Form not found");
+    if (!registered) throw CausedError("Form not found", LastErrorOf("RegisterClassExW"));
 }
 
 }  // namespace
@@ -115,7 +116,7 @@ NativeWindow::NativeWindow(Window& owner, const std::string& caption, int client
                                 frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
                                 GetModuleHandleW(nullptr), this);
     }
-    if (!hwnd_) throw std::runtime_error("Form not found");
+    if (!hwnd_) throw CausedError("Form not found", LastErrorOf("CreateWindowExW"));
 }
 
 NativeWindow::~NativeWindow() {
