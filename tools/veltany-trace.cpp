@@ -232,7 +232,7 @@ private:
         try {
             veltany::settings::WriteParams(state_, w[1]);
         } catch (const veltany::settings::IniWriteError& e) {
-            Report(std::string(e.what()));
+            Report(std::string(e.what()) + (e.Cause().empty() ? "" : " (" + e.Cause() + ")"));
         }
     }
 

@@ -57,7 +57,7 @@ for what, make in cases:
     make(path)
     before = os.lstat(path)
     out = run("frame\npng %s\n" % path)
-    expect(what, out, 4, "cannot write %s" % path)
+    expect(what, out, 4, "cannot write %s (" % path)  # and why, in brackets
     after = os.lstat(path)
     if (after.st_mode, after.st_ino, after.st_size, after.st_rdev) != (before.st_mode, before.st_ino, before.st_size, before.st_rdev):
         failures.append("%s: changed by a failed png" % what)

@@ -137,7 +137,7 @@ bool CopyAttributes(int from, int to) {
 std::optional<std::string> WriteTemporary(const SaveTarget& t, const std::string& bytes) {
     std::string temp = TemporaryFor(t.path) + "XXXXXX";  // a name of its own: other savers keep theirs
     Descriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
-    if (fd.get() < 0) return Failed("mkostemp " + temp), std::nullopt;
+    if (fd.get() < 0) return Failed("mkostemp " + TemporaryFor(t.path) + "XXXXXX"), std::nullopt;
     bool ok = true;
     if (t.exists) {
         if (t.st.st_uid != ::geteuid() || t.st.st_gid != ::getegid()) {

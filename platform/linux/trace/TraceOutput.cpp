@@ -22,7 +22,10 @@ public:
     std::optional<std::string> WritePng(const std::string& path) override {
         const std::string png = platform::EncodePng(surface_.Pixels());
         std::fflush(stdout);  // the dumps before it come first, where the picture goes to standard output
-        if (png.empty() || !platform::SaveFile(path, png)) return "cannot write " + path;
+        if (png.empty() || !platform::SaveFile(path, png)) {
+            const std::string cause = png.empty() ? "the picture could not be encoded" : platform::LastSaveFailure();
+            return "cannot write " + path + (cause.empty() ? "" : " (" + cause + ")");
+        }
         return std::nullopt;
     }
 

@@ -29,7 +29,10 @@ public:
         const std::string png =
             platform::EncodePng(surface_.Pixels(), platform::SurfaceWidth, platform::SurfaceHeight);
         std::fflush(stdout);  // the dumps before it come first
-        if (!platform::SaveFile(path, png)) return "cannot write " + path;
+        if (!platform::SaveFile(path, png)) {
+            const std::string cause = platform::LastSaveFailure();
+            return "cannot write " + path + (cause.empty() ? "" : " (" + cause + ")");
+        }
         return std::nullopt;
     }
 
