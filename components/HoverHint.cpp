@@ -22,6 +22,12 @@ void HoverHint::PointerMoved(uint32_t now, int x, int y) {
 
 void HoverHint::PointerLeft() { state_ = State::Outside; }
 
+// A hint that is up moves with the pointer's place, as it opened beside it.
+void HoverHint::WindowMoved(int x, int y) {
+    x_ = x;
+    y_ = y;
+}
+
 bool HoverHint::Cancel() {
     const bool wasShown = state_ == State::Shown;
     if (state_ != State::Outside) state_ = State::Done;

@@ -16,6 +16,7 @@ public:
     void PointerEntered(uint32_t now, int x, int y);
     void PointerMoved(uint32_t now, int x, int y);
     void PointerLeft();
+    void WindowMoved(int x, int y);  // the pointer's new place in a window that moved under it
     bool Cancel();  // a click puts the hint away until the pointer comes back; true if it was shown
 
     // Advances the timers; true when the hint appeared or went away.

@@ -645,6 +645,15 @@ def check_magnified(ctx, shot, scale, centred, status=None, name=""):
     return points
 
 
+def hint_box(shot):
+    """The bounds (left, top, right, bottom) of the hint's pale box in a shot; a failure without one."""
+    raw, colour = shot.raw, bytes(HINT_BACK)
+    at = [i // 3 for i in range(0, len(raw), 3) if raw[i:i + 3] == colour]
+    check(len(at) > 200, "no hint shown")
+    xs, ys = [i % shot.w for i in at], [i // shot.w for i in at]
+    return min(xs), min(ys), max(xs), max(ys)
+
+
 def wait_until_no_hint(p):
     """The pointer rests where the window opened (Xvfb here does not move it when asked): its
     hint is up from half a second after that for two and a half, and would cover points."""
@@ -692,6 +701,13 @@ def test_fullscreen(ctx):
     p = ctx.launch(args=["--fullscreen"], settings="[FORM1]\nmode=2\n")
     wait_until(lambda: p.geometry()[2:] == (1280, 1024), 5, "the screen is not covered: %s" % (p.geometry(),))
     check(p.geometry()[:2] == (0, 0), "the window does not cover the screen from its corner")
+    # The pointer rests where the small window opened, and the window grew under it: the hint
+    # opens beside the pointer, not where the pointer was in the small window.
+    where = dict(kv.split(":") for kv in ctx.display.run("xdotool", "getmouselocation").split()[:2])
+    px, py = int(where["x"]), int(where["y"])
+    hint = eventually(lambda: hint_box(root_shot(ctx, os.path.join(ctx.args.out, "fullscreen-hint.png"))), 10)
+    check(hint[0] <= px + 5 and px - 5 <= hint[2] and py - 60 <= hint[1] <= py + 30,
+          "the hint %s is not beside the pointer at %d,%d" % (hint, px, py))
     wait_until_no_hint(p)
     check_magnified(ctx, root_shot(ctx, os.path.join(ctx.args.out, "fullscreen.png")), 2, True, (2, 0, 0), "--fullscreen")
     p.key("Escape")

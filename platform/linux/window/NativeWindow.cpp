@@ -162,12 +162,22 @@ void NativeWindow::HandleWindowEvent(const SDL_Event& e, bool modal) {
             break;
         case SDL_WINDOWEVENT_MOVED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            FindPointer();
             if (OnMoveOrSizeEnded) OnMoveOrSizeEnded();
             Paint();
             break;
         default:
             break;
     }
+}
+
+// A window that moves or grows under a resting pointer (full screen, for one) sends no motion: the
+// pointer's place in it is asked of the X server, so the hint opens beside the pointer.
+void NativeWindow::FindPointer() {
+    int x = 0, y = 0, left = 0, top = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    SDL_GetWindowPosition(window_.get(), &left, &top);
+    owner_.Hint.WindowMoved(x - left, y - top);
 }
 
 void NativeWindow::HandleWheel(const SDL_Event& e) {

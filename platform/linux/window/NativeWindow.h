@@ -51,6 +51,7 @@ public:
 private:
     void HandleWindowEvent(const SDL_Event& e, bool modal);
     void HandleWheel(const SDL_Event& e);
+    void FindPointer();
     void LeaveFullscreen();
     void CoverTheScreen();
     void FitTheScreen();
