@@ -38,6 +38,8 @@ TEST(BackSurface, AFillThatRestoresOnlyTheDrawnGivesTheWholeFillsPicture) {
     for (int frame = 0; frame < 1500; ++frame) {
         if (frame % 150 == 0) veltany::control::KeyCommand(a, veltany::control::VkUp, {});  // every mode, new texts
         if (frame % 40 == 0) veltany::control::AutoChangeTick(a);
+        // The texts go and come back (--no-text in a host's window, say) while they stay the same.
+        incremental.DrawsText = whole.DrawsText = frame % 500 < 450;
         b = a;
         const uint32_t seed = veltany::RandSeed();
         veltany::FrameStep(a, incremental);

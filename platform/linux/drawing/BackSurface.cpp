@@ -25,6 +25,12 @@ void BackSurface::Clear() {
     SDL_FillRect(pixels_.get(), nullptr, 0);
     filled_ = false;
     changedEverything_ = true;
+    shown_.clear();
+    drawn_.clear();
+    dots_.clear();
+    restored_.clear();
+    nextText_ = 0;
+    keepsTexts_ = true;
 }
 
 BackSurface::Changes BackSurface::TakeChanges() {
@@ -60,6 +66,9 @@ void BackSurface::Mark(int x, int y, int w, int h) {
 // One row by hand, the rest copied from it: the library's copy moves wide words, a plain
 // loop of 32-bit stores is several times slower (and SDL's fill slower still).
 void BackSurface::Fill(uint32_t deviceValue) {
+    dots_.clear();
+    nextText_ = 0;
+    for (ShownText& t : shown_) t.again = false;
     if (filled_ && fillValue_ == deviceValue) {
         for (const PixelArea& r : drawn_) {
             for (int y = r.y; y < r.y + r.h; ++y) {
@@ -68,12 +77,16 @@ void BackSurface::Fill(uint32_t deviceValue) {
             }
             Changed(r);
         }
+        restored_.swap(drawn_);
         drawn_.clear();
         return;
     }
     filled_ = true;
     fillValue_ = deviceValue;
     drawn_.clear();
+    restored_.clear();
+    shown_.clear();
+    keepsTexts_ = true;
     changedEverything_ = true;
     auto* bytes = static_cast<uint8_t*>(pixels_->pixels);
     auto* first = reinterpret_cast<uint32_t*>(bytes);
@@ -94,33 +107,129 @@ void BackSurface::SetPixel(int32_t x, int32_t y, uint32_t rgb) {
     auto* row = static_cast<uint8_t*>(pixels_->pixels) + static_cast<std::ptrdiff_t>(y) * pixels_->pitch;
     reinterpret_cast<uint32_t*>(row)[x] = rgb & 0xFFFFFF;
     Mark(x, y, 1, 1);
+    dots_.push_back({x, y, rgb & 0xFFFFFF});
 }
 
-SDL_Surface* BackSurface::Render(std::string_view utf8) {
+SDL_Surface* BackSurface::Render(std::string_view utf8, int points, uint32_t rgb) {
     for (auto& entry : texts_) {
-        if (entry.points == fontPoints_ && entry.rgb == fontRgb_ && entry.text == utf8) return entry.image.get();
+        if (entry.points == points && entry.rgb == rgb && entry.text == utf8) return entry.image.get();
     }
-    TTF_Font* font = fonts_.At(fontPoints_);
+    TTF_Font* font = fonts_.At(points);
     if (!font) return nullptr;
-    const SDL_Color colour{static_cast<Uint8>(fontRgb_ >> 16), static_cast<Uint8>(fontRgb_ >> 8),
-                           static_cast<Uint8>(fontRgb_), 255};
+    const SDL_Color colour{static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb), 255};
     const std::string text(utf8);
     SdlSurface image(TTF_RenderUTF8_Blended(font, text.c_str(), colour));
     if (!image) return nullptr;
     // Keep the first entry (the title, drawn every frame); drop the oldest status text.
     if (texts_.size() >= TextCacheSize) texts_.erase(texts_.begin() + 1);
-    texts_.push_back({text, fontPoints_, fontRgb_, std::move(image)});
+    texts_.push_back({text, points, rgb, std::move(image)});
     return texts_.back().image.get();
+}
+
+namespace {
+
+bool Overlap(const PixelArea& a, const PixelArea& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+}  // namespace
+
+// Whether the fill put back, or a point was drawn on, part of the box's row since the fill.
+bool BackSurface::TouchedSinceTheFill(int row, const PixelArea& box) const {
+    const PixelArea line{box.x, row, box.w, 1};
+    for (const PixelArea& r : restored_) {
+        if (Overlap(r, line)) return true;
+    }
+    for (const Dot& d : dots_) {
+        if (d.y == row && d.x >= box.x && d.x < box.x + box.w) return true;
+    }
+    return false;
+}
+
+// The box's row as a whole fill and this frame's points leave it, before any text.
+void BackSurface::Uncover(int row, const PixelArea& box) {
+    auto* pixels = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels_->pixels) + static_cast<std::ptrdiff_t>(row) * pixels_->pitch);
+    std::fill_n(pixels + box.x, box.w, fillValue_);
+    for (const Dot& d : dots_) {
+        if (d.y == row && d.x >= box.x && d.x < box.x + box.w) pixels[d.x] = d.rgb;
+    }
+}
+
+void BackSurface::Erase(const PixelArea& box) {
+    for (int y = box.y; y < box.y + box.h; ++y) Uncover(y, box);
+    Changed(box);
 }
 
 void BackSurface::TextOut(int32_t x, int32_t y, std::string_view utf8) {
     if (!DrawsText) return;
     if (utf8.empty()) return;
-    SDL_Surface* image = Render(utf8);
+    SDL_Surface* image = Render(utf8, fontPoints_, fontRgb_);
     if (!image) return;
     SDL_Rect at{x, y, image->w, image->h};
+    const SDL_Rect surface{0, 0, SurfaceWidth, SurfaceHeight};
+    SDL_Rect clipped;
+    if (!SDL_IntersectRect(&at, &surface, &clipped)) return;
+    const PixelArea box{clipped.x, clipped.y, clipped.w, clipped.h};
+    const std::size_t slot = nextText_++;
+    bool alone = keepsTexts_;
+    for (std::size_t k = 0; k < shown_.size(); ++k) {
+        if (k != slot && Overlap(shown_[k].box, box)) alone = false;
+    }
+    if (!alone) {
+        // Texts that share pixels are drawn whole every frame, as points are: the frame so far
+        // is made again without kept texts.
+        if (keepsTexts_) Unkeep();
+        SDL_BlitSurface(image, nullptr, pixels_.get(), &at);
+        Mark(x, y, image->w, image->h);
+        return;
+    }
+    if (slot < shown_.size() && shown_[slot].box.w > 0) {
+        ShownText& t = shown_[slot];
+        if (t.text == utf8 && t.points == fontPoints_ && t.rgb == fontRgb_ && t.box.x == box.x && t.box.y == box.y &&
+            t.box.w == box.w && t.box.h == box.h) {
+            for (int row = box.y; row < box.y + box.h; ++row) {
+                if (!TouchedSinceTheFill(row, box)) continue;
+                Uncover(row, box);
+                SDL_Rect from{box.x - x, row - y, box.w, 1}, to{box.x, row, box.w, 1};
+                SDL_BlitSurface(image, &from, pixels_.get(), &to);
+                Changed({box.x, row, box.w, 1});
+            }
+            t.again = true;
+            return;
+        }
+        Erase(t.box);  // another text stood here
+    }
     SDL_BlitSurface(image, nullptr, pixels_.get(), &at);
-    Mark(x, y, image->w, image->h);
+    Changed(box);
+    if (slot >= shown_.size()) shown_.resize(slot + 1);
+    shown_[slot] = ShownText{std::string(utf8), fontPoints_, fontRgb_, box, x, y, true};
+}
+
+// From now until the next whole fill no text is kept: every kept one is taken off, and those
+// this frame drew are drawn again whole, to be put back by the next fill.
+void BackSurface::Unkeep() {
+    keepsTexts_ = false;
+    for (const ShownText& t : shown_) {
+        if (t.box.w > 0) Erase(t.box);
+    }
+    for (const ShownText& t : shown_) {
+        if (t.box.w == 0 || !t.again) continue;
+        if (SDL_Surface* image = Render(t.text, t.points, t.rgb)) {
+            SDL_Rect at{t.x, t.y, image->w, image->h};
+            SDL_BlitSurface(image, nullptr, pixels_.get(), &at);
+            Mark(t.x, t.y, image->w, image->h);
+        }
+    }
+    shown_.clear();
+}
+
+// The texts that this frame did not draw again go, as a whole fill would have taken them.
+void BackSurface::Flip() {
+    for (ShownText& t : shown_) {
+        if (!t.again && t.box.w > 0) Erase(t.box);
+        if (!t.again) t = ShownText{};
+    }
+    while (!shown_.empty() && shown_.back().box.w == 0) shown_.pop_back();
 }
 
 }  // namespace veltany::platform

@@ -27,7 +27,7 @@ public:
     void Fill(uint32_t deviceValue) override;
     Canvas& GetCanvas() override { return *this; }
     void ReleaseCanvas() override {}
-    void Flip() override {}
+    void Flip() override;
 
     // Text is only ever written without a background box.
     void SetBrushClear() override {}
@@ -54,10 +54,27 @@ private:
         uint32_t rgb;
         SdlSurface image;
     };
-    SDL_Surface* Render(std::string_view utf8);
+    // A text on the surface, kept from frame to frame while it is drawn the same in the same place.
+    struct ShownText {
+        std::string text;
+        int points = 0;
+        uint32_t rgb = 0;
+        PixelArea box;
+        int x = 0, y = 0;    // where it was drawn from (the box is clipped to the surface)
+        bool again = false;  // drawn again since the last fill
+    };
+    struct Dot {
+        int x, y;
+        uint32_t rgb;
+    };
+    SDL_Surface* Render(std::string_view utf8, int points, uint32_t rgb);
 
     void Mark(int x, int y, int w, int h);
     void Changed(const PixelArea& a);
+    bool TouchedSinceTheFill(int row, const PixelArea& box) const;
+    void Uncover(int row, const PixelArea& box);
+    void Erase(const PixelArea& box);
+    void Unkeep();
 
     FontSet& fonts_;
     SdlSurface pixels_;
@@ -72,6 +89,14 @@ private:
     uint32_t fontRgb_ = 0;
     int fontPoints_ = 8;
     std::vector<RenderedText> texts_;  // the title stays; status texts come and go
+    // A text that stays is drawn again only on its rows that a point crossed: those are put back
+    // to the fill and the points, and the text's rows blitted over them, so every pixel is what
+    // a whole fill and a whole blit would give.
+    std::vector<ShownText> shown_;
+    std::size_t nextText_ = 0;
+    bool keepsTexts_ = true;
+    std::vector<Dot> dots_;            // the points drawn since the fill, in order
+    std::vector<PixelArea> restored_;  // what the fill put back
 };
 
 }  // namespace veltany::platform

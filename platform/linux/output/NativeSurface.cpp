@@ -107,7 +107,10 @@ void NativeSurface::Repaint() {
     else if (failed_) PaintNoSurface();
 }
 
-void NativeSurface::Flip() { Present(false); }
+void NativeSurface::Flip() {
+    back_.Flip();  // the texts this frame left out go
+    Present(false);
+}
 
 void NativeSurface::Present(bool whole) {
     HintPicture hint;
