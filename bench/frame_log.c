@@ -51,10 +51,14 @@ static void Logged(void) {
     used += (size_t)snprintf(pending + used, sizeof pending - used, "%lld %lu\n",
                              (long long)now.tv_sec * 1000000000LL + now.tv_nsec,
                              __atomic_load_n(&allocations, __ATOMIC_RELAXED));
-    // The first frame goes out at once: start-up is measured to it.
-    static int first = 1;
-    if (first || used + 64 > sizeof pending) Flush();
-    first = 0;
+    // The first frame goes out at once: start-up is measured to it. The rest go out a second at
+    // a time (a program ended by a signal loses no more than its last second).
+    static long long flushed;
+    const long long at = (long long)now.tv_sec * 1000000000LL + now.tv_nsec;
+    if (!flushed || at - flushed >= 1000000000LL || used + 64 > sizeof pending) {
+        Flush();
+        flushed = at;
+    }
 }
 
 // A frame is presented through a renderer or straight from the window's surface.
