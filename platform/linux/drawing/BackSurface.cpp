@@ -29,8 +29,31 @@ void BackSurface::Clear() {
     drawn_.clear();
     dots_.clear();
     restored_.clear();
+    lastDots_.clear();
     nextText_ = 0;
     keepsTexts_ = true;
+}
+
+// A point drawn again where a point of its colour stood changed nothing: the fill's putting back
+// of that pixel and the point's drawing leave this frame's list, so that an output may take
+// nearly every lone pixel left for one that changed.
+void BackSurface::DropStillPoints() {
+    if (changedEverything_ || frameStart_ > changed_.size() || lastDots_.empty()) return;
+    auto key = [](const Dot& d) { return (int64_t{d.y} * SurfaceWidth + d.x) << 24 | d.rgb; };
+    still_.clear();
+    for (const Dot& d : lastDots_) still_.push_back(key(d));
+    std::sort(still_.begin(), still_.end());
+    again_.clear();
+    for (const Dot& d : dots_) {
+        if (std::binary_search(still_.begin(), still_.end(), key(d))) again_.push_back(d.y * SurfaceWidth + d.x);
+    }
+    if (again_.empty()) return;
+    std::sort(again_.begin(), again_.end());
+    const auto first = changed_.begin() + static_cast<std::ptrdiff_t>(frameStart_);
+    changed_.erase(std::remove_if(first, changed_.end(), [this](const PixelArea& a) {
+                       return a.w == 1 && a.h == 1 && std::binary_search(again_.begin(), again_.end(), a.y * SurfaceWidth + a.x);
+                   }),
+                   changed_.end());
 }
 
 BackSurface::Changes BackSurface::TakeChanges() {
@@ -66,6 +89,7 @@ void BackSurface::Mark(int x, int y, int w, int h) {
 // One row by hand, the rest copied from it: the library's copy moves wide words, a plain
 // loop of 32-bit stores is several times slower (and SDL's fill slower still).
 void BackSurface::Fill(uint32_t deviceValue) {
+    lastDots_.swap(dots_);
     dots_.clear();
     nextText_ = 0;
     for (ShownText& t : shown_) t.again = false;
@@ -79,6 +103,7 @@ void BackSurface::Fill(uint32_t deviceValue) {
         }
         restored_.swap(drawn_);
         drawn_.clear();
+        frameStart_ = changed_.size();
         return;
     }
     filled_ = true;
@@ -86,6 +111,7 @@ void BackSurface::Fill(uint32_t deviceValue) {
     drawn_.clear();
     restored_.clear();
     shown_.clear();
+    lastDots_.clear();
     keepsTexts_ = true;
     changedEverything_ = true;
     auto* bytes = static_cast<uint8_t*>(pixels_->pixels);
@@ -230,6 +256,7 @@ void BackSurface::Flip() {
         if (!t.again) t = ShownText{};
     }
     while (!shown_.empty() && shown_.back().box.w == 0) shown_.pop_back();
+    DropStillPoints();
 }
 
 }  // namespace veltany::platform

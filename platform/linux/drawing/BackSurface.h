@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,7 @@ private:
     void Uncover(int row, const PixelArea& box);
     void Erase(const PixelArea& box);
     void Unkeep();
+    void DropStillPoints();
 
     FontSet& fonts_;
     SdlSurface pixels_;
@@ -97,6 +99,10 @@ private:
     bool keepsTexts_ = true;
     std::vector<Dot> dots_;            // the points drawn since the fill, in order
     std::vector<PixelArea> restored_;  // what the fill put back
+    std::vector<Dot> lastDots_;        // the points of the frame before
+    std::size_t frameStart_ = 0;       // where this frame's changes begin in the list
+    std::vector<int64_t> still_;
+    std::vector<int> again_;
 };
 
 }  // namespace veltany::platform

@@ -99,7 +99,10 @@ public:
             for (int py = 0; py < h; ++py) Runs(picture, py, 0, w, whole, area.x, area.y, scale);
         } else {
             for (const PixelArea& a : *changed) {
-                for (int py = a.y; py < a.y + a.h; ++py) Runs(picture, py, a.x, a.x + a.w, false, area.x, area.y, scale);
+                // A lone pixel is a point that moved (the drawing drops those that stood still):
+                // drawn without a look at what was shown, which costs a cache miss a point.
+                const bool lone = a.w == 1 && a.h == 1;
+                for (int py = a.y; py < a.y + a.h; ++py) Runs(picture, py, a.x, a.x + a.w, lone, area.x, area.y, scale);
             }
         }
         drawn.push_back(area);
