@@ -146,7 +146,7 @@ private:
             Foreground(now[px] & 0xFFFFFF);
             XFillRectangle(display_, xwindow_, gc_, x + px * scale, y + py * scale, static_cast<unsigned>((end - px) * scale),
                            static_cast<unsigned>(scale));
-            std::copy(now + px, now + end, before + px);
+            for (int k = px; k < end; ++k) before[k] = now[k];  // mostly one pixel: no call to memmove
             px = end;
         }
     }
