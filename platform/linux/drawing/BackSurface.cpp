@@ -91,6 +91,7 @@ void BackSurface::Mark(int x, int y, int w, int h) {
 void BackSurface::Fill(uint32_t deviceValue) {
     lastDots_.swap(dots_);
     dots_.clear();
+    rowTouched_.fill(false);
     nextText_ = 0;
     for (ShownText& t : shown_) t.again = false;
     if (filled_ && fillValue_ == deviceValue) {
@@ -98,6 +99,7 @@ void BackSurface::Fill(uint32_t deviceValue) {
             for (int y = r.y; y < r.y + r.h; ++y) {
                 auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels_->pixels) + static_cast<std::ptrdiff_t>(y) * pixels_->pitch);
                 std::fill_n(row + r.x, r.w, deviceValue);
+                rowTouched_[static_cast<std::size_t>(y)] = true;
             }
             Changed(r);
         }
@@ -134,6 +136,7 @@ void BackSurface::SetPixel(int32_t x, int32_t y, uint32_t rgb) {
     reinterpret_cast<uint32_t*>(row)[x] = rgb & 0xFFFFFF;
     Mark(x, y, 1, 1);
     dots_.push_back({x, y, rgb & 0xFFFFFF});
+    rowTouched_[static_cast<std::size_t>(y)] = true;
 }
 
 SDL_Surface* BackSurface::Render(std::string_view utf8, int points, uint32_t rgb) {
@@ -162,6 +165,7 @@ bool Overlap(const PixelArea& a, const PixelArea& b) {
 
 // Whether the fill put back, or a point was drawn on, part of the box's row since the fill.
 bool BackSurface::TouchedSinceTheFill(int row, const PixelArea& box) const {
+    if (!rowTouched_[static_cast<std::size_t>(row)]) return false;  // most rows: no list to look through
     const PixelArea line{box.x, row, box.w, 1};
     for (const PixelArea& r : restored_) {
         if (Overlap(r, line)) return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -99,6 +100,7 @@ private:
     bool keepsTexts_ = true;
     std::vector<Dot> dots_;            // the points drawn since the fill, in order
     std::vector<PixelArea> restored_;  // what the fill put back
+    std::array<bool, SurfaceHeight> rowTouched_{};  // rows the fill put back or a point was drawn on
     std::vector<Dot> lastDots_;        // the points of the frame before
     std::size_t frameStart_ = 0;       // where this frame's changes begin in the list
     std::vector<int64_t> still_;

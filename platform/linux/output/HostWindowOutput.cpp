@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/linux/output/ShownPicture.h"
@@ -105,6 +106,7 @@ public:
                 for (int py = a.y; py < a.y + a.h; ++py) Runs(picture, py, a.x, a.x + a.w, lone, area.x, area.y, scale);
             }
         }
+        SendRuns();
         drawn.push_back(area);
     }
     // The hint's text: its pixels that are more ink than paper, one fill each.
@@ -143,12 +145,31 @@ private:
             }
             int end = px + 1;
             while (end < to && now[end] == now[px] && (whole || before[end] != now[end])) ++end;
-            Foreground(now[px] & 0xFFFFFF);
-            XFillRectangle(display_, xwindow_, gc_, x + px * scale, y + py * scale, static_cast<unsigned>((end - px) * scale),
-                           static_cast<unsigned>(scale));
+            RunOf(now[px] & 0xFFFFFF).push_back({static_cast<short>(x + px * scale), static_cast<short>(y + py * scale),
+                                                 static_cast<unsigned short>((end - px) * scale),
+                                                 static_cast<unsigned short>(scale)});
             for (int k = px; k < end; ++k) before[k] = now[k];  // mostly one pixel: no call to memmove
             px = end;
         }
+    }
+
+    // Every run is sent in the picture's final colour, so their order does not matter: one
+    // request a colour, as a hack fills its points.
+    std::vector<XRectangle>& RunOf(uint32_t rgb) {
+        for (auto& [colour, rectangles] : runs_) {
+            if (colour == rgb) return rectangles;
+        }
+        runs_.push_back({rgb, {}});
+        return runs_.back().second;
+    }
+    void SendRuns() {
+        for (auto& [colour, rectangles] : runs_) {
+            if (rectangles.empty()) continue;
+            Foreground(colour);
+            XFillRectangles(display_, xwindow_, gc_, rectangles.data(), static_cast<int>(rectangles.size()));
+            rectangles.clear();
+        }
+        if (runs_.size() > 64) runs_.clear();  // a text's many shades need not be kept
     }
 
     SDL_Window* window_;
@@ -160,6 +181,7 @@ private:
     int width_ = 0, height_ = 0;
     ShownPicture shown_;
     Shrinker shrinker_;
+    std::vector<std::pair<uint32_t, std::vector<XRectangle>>> runs_;
 };
 
 }  // namespace
