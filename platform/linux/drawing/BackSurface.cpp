@@ -39,21 +39,30 @@ void BackSurface::Clear() {
 // nearly every lone pixel left for one that changed.
 void BackSurface::DropStillPoints() {
     if (changedEverything_ || frameStart_ > changed_.size() || lastDots_.empty()) return;
-    auto key = [](const Dot& d) { return (int64_t{d.y} * SurfaceWidth + d.x) << 24 | d.rgb; };
-    still_.clear();
-    for (const Dot& d : lastDots_) still_.push_back(key(d));
-    std::sort(still_.begin(), still_.end());
-    again_.clear();
-    for (const Dot& d : dots_) {
-        if (std::binary_search(still_.begin(), still_.end(), key(d))) again_.push_back(d.y * SurfaceWidth + d.x);
+    // Each pixel of the last frame's points holds its point's number, in a map of one byte a
+    // pixel that stays in the cache; a pixel found again, in the same colour, is marked still.
+    constexpr uint8_t None = 0xFF, Still = 0xFE;
+    if (pointAt_.empty()) pointAt_.assign(static_cast<std::size_t>(SurfaceWidth) * SurfaceHeight, None);
+    auto at = [](int x, int y) { return static_cast<std::size_t>(y) * SurfaceWidth + static_cast<std::size_t>(x); };
+    const bool numbered = lastDots_.size() < Still;
+    bool any = false;
+    if (numbered) {
+        for (std::size_t k = 0; k < lastDots_.size(); ++k) pointAt_[at(lastDots_[k].x, lastDots_[k].y)] = static_cast<uint8_t>(k);
+        for (const Dot& d : dots_) {
+            uint8_t& p = pointAt_[at(d.x, d.y)];
+            if (p < Still && lastDots_[p].rgb == d.rgb) {
+                p = Still;
+                any = true;
+            }
+        }
     }
-    if (again_.empty()) return;
-    std::sort(again_.begin(), again_.end());
-    const auto first = changed_.begin() + static_cast<std::ptrdiff_t>(frameStart_);
-    changed_.erase(std::remove_if(first, changed_.end(), [this](const PixelArea& a) {
-                       return a.w == 1 && a.h == 1 && std::binary_search(again_.begin(), again_.end(), a.y * SurfaceWidth + a.x);
-                   }),
-                   changed_.end());
+    if (any) {
+        const auto first = changed_.begin() + static_cast<std::ptrdiff_t>(frameStart_);
+        changed_.erase(std::remove_if(first, changed_.end(),
+                                      [&](const PixelArea& a) { return a.w == 1 && a.h == 1 && pointAt_[at(a.x, a.y)] == Still; }),
+                       changed_.end());
+    }
+    for (const Dot& d : lastDots_) pointAt_[at(d.x, d.y)] = None;
 }
 
 BackSurface::Changes BackSurface::TakeChanges() {

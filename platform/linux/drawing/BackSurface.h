@@ -103,8 +103,7 @@ private:
     std::array<bool, SurfaceHeight> rowTouched_{};  // rows the fill put back or a point was drawn on
     std::vector<Dot> lastDots_;        // the points of the frame before
     std::size_t frameStart_ = 0;       // where this frame's changes begin in the list
-    std::vector<int64_t> still_;
-    std::vector<int> again_;
+    std::vector<uint8_t> pointAt_;     // DropStillPoints' map of the last frame's points
 };
 
 }  // namespace veltany::platform
