@@ -57,14 +57,12 @@ int main(int argc, char** argv) {
         if (!form.WritesSettings()) application.OnReset = [&form] { form.FormCreate(); };
         running = true;
         return application.Run(form.Form1, form.Reports);
-    } catch (const veltany::platform::CausedError& e) {
-        veltany::platform::TellTheUser(std::string(running ? "Veltany stopped: " : "Veltany cannot start: ") + e.what() +
-                                       " (" + e.Cause() + ")\n", true);
-        return 1;
     } catch (const std::exception& e) {
         // Once the loop runs, a failure that escapes it is no failure to start.
+        const auto* caused = dynamic_cast<const veltany::platform::CausedError*>(&e);
         veltany::platform::TellTheUser(std::string(running ? "Veltany stopped: " : "Veltany cannot start: ") + e.what() +
-                                       "\n", true);
+                                           (caused ? " (" + caused->Cause() + ")" : "") + "\n",
+                                       true);
         return 1;
     }
 }

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_ttf.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "animation/FrameStep.h"
@@ -62,6 +64,40 @@ TEST(BackSurface, AFillThatRestoresOnlyTheDrawnGivesTheWholeFillsPicture) {
         }
         last = now;
     }
+}
+
+// Texts whose boxes share pixels are no longer kept from frame to frame: the picture is still
+// what a fill, the points and whole blits of the texts give (made here with SDL alone), through
+// the frame they first meet, while one comes and goes, and after.
+TEST(BackSurface, TextsThatOverlapStillGiveTheWholeFillsPicture) {
+    veltany::platform::FontSet fonts(veltany::platform::MatchFontFile(veltany::platform::DialogFace));
+    veltany::platform::BackSurface surface(fonts);
+    SDL_Surface* expected = SDL_CreateRGBSurfaceWithFormat(0, 401, 411, 32, SDL_PIXELFORMAT_RGB888);
+    ASSERT_NE(expected, nullptr);
+    auto text = [&](int points, int x, int y, const std::string& utf8) {
+        surface.SetFont(veltany::White, points);
+        surface.TextOut(x, y, utf8);
+        SDL_Surface* image = TTF_RenderUTF8_Blended(fonts.At(points), utf8.c_str(), SDL_Color{255, 255, 255, 255});
+        ASSERT_NE(image, nullptr);
+        SDL_Rect at{x, y, image->w, image->h};
+        SDL_BlitSurface(image, nullptr, expected, &at);
+        SDL_FreeSurface(image);
+    };
+    for (int frame = 0; frame < 60; ++frame) {
+        surface.Fill(veltany::BlueDeviceValue);
+        SDL_FillRect(expected, nullptr, veltany::BlueDeviceValue);
+        for (int i = 0; i < 40; ++i) {
+            const int x = (frame * 3 + i * 7) % 120, y = 8 + (frame + i) % 30;
+            surface.SetPixel(x, y, veltany::White);
+            static_cast<uint32_t*>(expected->pixels)[y * expected->pitch / 4 + x] = veltany::White;
+        }
+        text(12, 10, 10, "Вельтаны - свет");
+        // Apart for the first frames, then over the title; now and then left out.
+        if (frame % 9 != 8) text(8, 10, frame < 6 ? 40 : 16, std::to_string(frame / 4) + " 0 0");
+        surface.Flip();
+        ASSERT_EQ(PixelsOf(surface.Pixels()), PixelsOf(expected)) << "frame " << frame;
+    }
+    SDL_FreeSurface(expected);
 }
 
 }  // namespace

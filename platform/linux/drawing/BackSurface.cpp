@@ -24,13 +24,18 @@ BackSurface::BackSurface(FontSet& fonts) : fonts_(fonts) {
 void BackSurface::Clear() {
     SDL_FillRect(pixels_.get(), nullptr, 0);
     filled_ = false;
-    changedEverything_ = true;
-    shown_.clear();
-    drawn_.clear();
     dots_.clear();
-    restored_.clear();
-    lastDots_.clear();
     nextText_ = 0;
+    ForgetWhatWasDrawn();
+}
+
+// The whole surface is new: nothing drawn on it before is put back, kept or compared with.
+void BackSurface::ForgetWhatWasDrawn() {
+    changedEverything_ = true;
+    drawn_.clear();
+    restored_.clear();
+    shown_.clear();
+    lastDots_.clear();
     keepsTexts_ = true;
 }
 
@@ -119,12 +124,7 @@ void BackSurface::Fill(uint32_t deviceValue) {
     }
     filled_ = true;
     fillValue_ = deviceValue;
-    drawn_.clear();
-    restored_.clear();
-    shown_.clear();
-    lastDots_.clear();
-    keepsTexts_ = true;
-    changedEverything_ = true;
+    ForgetWhatWasDrawn();
     auto* bytes = static_cast<uint8_t*>(pixels_->pixels);
     auto* first = reinterpret_cast<uint32_t*>(bytes);
     std::fill_n(first, SurfaceWidth, deviceValue);

@@ -77,6 +77,7 @@ private:
     void Uncover(int row, const PixelArea& box);
     void Erase(const PixelArea& box);
     void Unkeep();
+    void ForgetWhatWasDrawn();
     void DropStillPoints();
 
     FontSet& fonts_;
