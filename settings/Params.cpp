@@ -9,13 +9,19 @@ namespace {
 constexpr const char* Section = "FORM1";
 constexpr const char* PeriodKey = "time_sec";
 constexpr const char* ModeKey = "mode";
+
+// The file's path as the user would write it: one separator between folder and name, whether or
+// not the folder's name ends with one (the program's folder does).
+std::string InFolder(const std::string& folder, const char* name) {
+    const bool ends = !folder.empty() && (folder.back() == '/' || folder.back() == platform::PathSeparator);
+    return ends ? folder + name : folder + platform::PathSeparator + name;
+}
 }  // namespace
 
 SettingsLocation LocateSettings(const std::string& programDirectory, bool programFolderIsTheUsers,
                                 const std::string& usersFolder) {
-    const std::string name = platform::PathSeparator + std::string(SettingsFileName);
-    if (programFolderIsTheUsers) return {programDirectory + name, false};
-    return {usersFolder + name, true};
+    if (programFolderIsTheUsers) return {InFolder(programDirectory, SettingsFileName), false};
+    return {InFolder(usersFolder, SettingsFileName), true};
 }
 
 SettingsLocation LocateSettings(const std::string& programDirectory) {

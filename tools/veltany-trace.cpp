@@ -324,6 +324,12 @@ int main(int argc, char** argv) {
             return Finish(2);
         }
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        // No word of a script holds a NUL: a line with one is malformed, not cut short at it.
+        if (line.find('\0') != std::string::npos) {
+            std::fflush(stdout);
+            std::fprintf(stderr, "veltany-trace: line %ld: cannot understand: %s\n", number, Excerpt(line).c_str());
+            return Finish(2);
+        }
         std::istringstream words(line);
         std::vector<std::string> w;
         for (std::string word; words >> word;) w.push_back(word);

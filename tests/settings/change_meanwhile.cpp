@@ -1,5 +1,6 @@
 // Preloaded into veltany-add-to-xscreensaver: another program changes ~/.xscreensaver at the
-// worst moment, just before the command swaps its new file in, once.
+// worst moment, once: after the command has read it and made its new file whole (the new file's
+// flush), just before it looks again and puts that file in.
 //   INJECT_RENAME_IN=FILE  FILE is renamed over the target, as XScreenSaver's settings save
 //   INJECT_APPEND=TEXT     TEXT is appended to the target, as an editor writing in place
 #include <dlfcn.h>
@@ -9,21 +10,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
-extern "C" int renameat2(int olddirfd, const char* oldpath, int newdirfd, const char* newpath, unsigned int flags) {
+extern "C" int fsync(int fd) {
     static bool done = false;
-    static auto real = reinterpret_cast<int (*)(int, const char*, int, const char*, unsigned int)>(
-        dlsym(RTLD_NEXT, "renameat2"));
+    static auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
     const char* from = std::getenv("INJECT_RENAME_IN");
     const char* text = std::getenv("INJECT_APPEND");
     if (!done) {
         done = true;
-        if (from && std::rename(from, newpath) != 0) std::perror("INJECT_RENAME_IN");
+        const std::string target = std::string(std::getenv("HOME")) + "/.xscreensaver";
+        if (from && std::rename(from, target.c_str()) != 0) std::perror("INJECT_RENAME_IN");
         if (text) {
-            const int fd = open(newpath, O_WRONLY | O_APPEND);
-            if (fd < 0 || write(fd, text, std::strlen(text)) != static_cast<ssize_t>(std::strlen(text))) std::perror("INJECT_APPEND");
-            if (fd >= 0) close(fd);
+            const int out = open(target.c_str(), O_WRONLY | O_APPEND);
+            if (out < 0 || write(out, text, std::strlen(text)) != static_cast<ssize_t>(std::strlen(text))) std::perror("INJECT_APPEND");
+            if (out >= 0) close(out);
         }
     }
-    return real(olddirfd, oldpath, newdirfd, newpath, flags);
+    return real(fd);
 }

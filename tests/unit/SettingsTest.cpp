@@ -44,7 +44,7 @@ int AsNobody(F f) {
 TEST(Params, FirstRunHasDefaultsAndTheFirstSaveCreatesTheFile) {
     TempFolder dir;
     const std::string path = veltany::settings::LocateSettings(dir.Path().string() + "/").path;
-    EXPECT_EQ(path, dir.Path().string() + "//option.ini");
+    EXPECT_EQ(path, dir.Path().string() + "/option.ini");
     AnimationState s;
     veltany::settings::ReadParams(s, path);
     EXPECT_EQ(s.time, 0);
@@ -240,7 +240,7 @@ TEST(Params, SettingsLiveBesideTheProgramOrInTheUsersConfigurationFolder) {
         std::string path;
     };
     const Case cases[] = {
-        {"a folder of one's own", true, "/home/u/.cfg", "/home/u", "/opt/mine//option.ini"},
+        {"a folder of one's own", true, "/home/u/.cfg", "/home/u", "/opt/mine/option.ini"},
         {"installed, XDG_CONFIG_HOME set", false, "/home/u/.cfg", "/home/u", "/home/u/.cfg/veltany/option.ini"},
         {"installed, XDG_CONFIG_HOME unset", false, nullptr, "/home/u", "/home/u/.config/veltany/option.ini"},
         {"installed, XDG_CONFIG_HOME relative", false, "cfg", "/home/u", "/home/u/.config/veltany/option.ini"},

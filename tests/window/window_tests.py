@@ -477,7 +477,7 @@ def save_failure_said(err, folder):
     """The failed save's line on standard error: the box's message, then its cause (the user's
     file made read-only, or root's file the user may not open)."""
     cause = r"(a read-only file|open %s/+option\.ini: Permission denied)" % re.escape(folder)
-    return re.search(r"Veltany: Unable to write to %s//option\.ini\. \(%s(; no error box: [^\n]*)?\)\n$"
+    return re.search(r"Veltany: Unable to write to %s/option\.ini\. \(%s(; no error box: [^\n]*)?\)\n$"
                      % (re.escape(folder), cause), err)
 
 

@@ -75,8 +75,7 @@ int main(int argc, char** argv) {
     for (int attempt = 0; attempt < Attempts; ++attempt) {
         auto target = files::OpenForSave(rc, Limit);
         if (!target) {
-            return Fail(rc + " is not a regular file of yours that can be read and written whole (a folder, a "
-                        "device, a read-only file, another user's link, or a read that failed): nothing changed");
+            return Fail("cannot change " + rc + " (" + files::LastSaveFailure() + "): nothing changed");
         }
         const list::Listing before = list::FindVeltany(target->bytes);
         if (before.listed) {
@@ -92,7 +91,7 @@ int main(int argc, char** argv) {
         const std::string changed = list::WithVeltany(target->bytes, defaults);
         const files::SaveResult saved = files::SaveOverRead(*target, changed);
         if (saved == files::SaveResult::ChangedMeanwhile) continue;  // another program wrote it: read it again
-        if (saved == files::SaveResult::Failed) return Fail("cannot write " + rc + ": it is as it was");
+        if (saved == files::SaveResult::Failed) return Fail("cannot write " + rc + " (" + files::LastSaveFailure() + "): it is as it was");
         // The truth, from the file itself.
         const list::Listing after = list::FindVeltany(Slurp(rc.c_str()));
         if (!after.listed) return Fail(rc + " changed while Veltany was added, and Veltany is not in its list: run again");

@@ -2,13 +2,17 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/file.h>
+#include <sys/random.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -66,17 +70,41 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+std::string NameOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 // A link is written through to the file it names, so the user's link stays a link; but only a
 // link of the user's own or root's, as the kernel follows links in shared folders, so that no
 // other user can point our save at a file of ours.
 std::optional<std::string> RealTarget(const std::string& path) {
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? std::optional(path) : (Failed("lstat"), std::nullopt);
+    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? std::optional(path) : (Failed("lstat " + path), std::nullopt);
     if (!S_ISLNK(st.st_mode)) return path;
     if (st.st_uid != ::geteuid() && st.st_uid != 0) return Refused("a link of another user's"), std::nullopt;
     char resolved[PATH_MAX];
-    if (!::realpath(path.c_str(), resolved)) return Failed("realpath"), std::nullopt;
+    if (!::realpath(path.c_str(), resolved)) return Failed("realpath " + path), std::nullopt;
     return std::string(resolved);
+}
+
+// The folder, opened through no link at all once its own path is resolved: a folder swapped for
+// a link after that fails to open rather than lead the save elsewhere. Opened for reading where
+// it may be (so it can be locked), else only as a place to work in.
+Descriptor OpenFolder(const std::string& path) {
+    char resolved[PATH_MAX];
+    const char* real = ::realpath(path.c_str(), resolved) ? resolved : path.c_str();
+    for (const std::uint64_t flags : {std::uint64_t{O_RDONLY}, std::uint64_t{O_PATH}}) {
+        open_how how {};
+        how.flags = flags | O_DIRECTORY | O_CLOEXEC;
+        how.resolve = RESOLVE_NO_SYMLINKS;
+        long fd = ::syscall(SYS_openat2, AT_FDCWD, real, &how, sizeof how);
+        if (fd < 0 && errno == ENOSYS) fd = ::open(real, static_cast<int>(how.flags) | O_NOFOLLOW);
+        if (fd >= 0) return Descriptor(static_cast<int>(fd));
+        if (errno != EACCES) break;
+    }
+    Failed("open " + path);
+    return Descriptor();
 }
 
 // A new file's mode, as an ordinary create would give it under the user's umask.
@@ -86,27 +114,33 @@ mode_t CreationMode() {
     return static_cast<mode_t>(0666 & ~mask);
 }
 
-// Exactly a name mkostemp made from the prefix: six letters or digits after it, nothing more, so
+constexpr std::string_view NameLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
+// Exactly a name of our temporaries: six letters or digits after the prefix, nothing more, so
 // that a user's "option.ini.veltany-save.my-notes" is never taken for one.
 bool IsTemporaryName(std::string_view name, std::string_view prefix) {
     if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix) return false;
-    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    });
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                       [](char c) { return NameLetters.find(c) != std::string_view::npos; });
 }
+
+std::string TemporaryPrefix(const SaveTarget& t) { return t.name + ".veltany-save."; }
 
 // Leftovers of our own killed saves go (we hold the folder's lock, so no save of ours is under
 // way); anything else by such a name is not ours to remove.
-void ClearStrays(const std::string& target) {
-    const std::string folder = FolderOf(target);
-    const std::string prefix = TemporaryFor(target).substr(folder.size() + (folder == "/" ? 0 : 1));
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return;
+void ClearStrays(const SaveTarget& t) {
+    const std::string prefix = TemporaryPrefix(t);
+    const int listing = ::openat(t.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = listing >= 0 ? ::fdopendir(listing) : nullptr;
+    if (!dir) {
+        if (listing >= 0) ::close(listing);
+        return;
+    }
     while (const dirent* entry = ::readdir(dir)) {
         if (!IsTemporaryName(entry->d_name, prefix)) continue;
         struct stat st {};
-        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) ::unlinkat(::dirfd(dir), entry->d_name, 0);
+        if (::fstatat(t.folder.get(), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) ::unlinkat(t.folder.get(), entry->d_name, 0);
     }
     ::closedir(dir);
 }
@@ -132,12 +166,28 @@ bool CopyAttributes(int from, int to) {
     return true;
 }
 
+// A file of a new name of our own in the folder, made there and nowhere else (never through a
+// link of that name).
+Descriptor CreateTemporary(const SaveTarget& t, std::string& name) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        unsigned char random[6];
+        if (::getrandom(random, sizeof random, 0) != sizeof random) break;
+        name = TemporaryPrefix(t);
+        for (unsigned char r : random) name += NameLetters[r % NameLetters.size()];
+        const int fd = ::openat(t.folder.get(), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) return Descriptor(fd);
+        if (errno != EEXIST) break;
+    }
+    Failed("create " + TemporaryFor(t.path) + "XXXXXX");
+    return Descriptor();
+}
+
 // A new file beside the old one, with its owner, mode and attributes, flushed; its name, or
 // nothing where it could not be made whole.
 std::optional<std::string> WriteTemporary(const SaveTarget& t, const std::string& bytes) {
-    std::string temp = TemporaryFor(t.path) + "XXXXXX";  // a name of its own: other savers keep theirs
-    Descriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
-    if (fd.get() < 0) return Failed("mkostemp " + TemporaryFor(t.path) + "XXXXXX"), std::nullopt;
+    std::string temp;  // a name of its own: other savers keep theirs
+    Descriptor fd = CreateTemporary(t, temp);
+    if (fd.get() < 0) return std::nullopt;
     bool ok = true;
     if (t.exists) {
         if (t.st.st_uid != ::geteuid() || t.st.st_gid != ::getegid()) {
@@ -151,26 +201,26 @@ std::optional<std::string> WriteTemporary(const SaveTarget& t, const std::string
     ok = ok && WriteAllAt(fd.get(), bytes, 0) && (::fsync(fd.get()) == 0 || Failed("fsync"));
     ok = (::close(fd.release()) == 0 || Failed("close")) && ok;
     if (!ok) {
-        ::unlink(temp.c_str());
+        ::unlinkat(t.folder.get(), temp.c_str(), 0);
         return std::nullopt;
     }
     return temp;
 }
 
-void SyncFolder(const std::string& path) {
-    Descriptor folder(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+void SyncFolder(const SaveTarget& t) {
+    Descriptor folder(::openat(t.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() >= 0) ::fsync(folder.get());
 }
 
 bool ReplaceByRename(const SaveTarget& t, const std::string& bytes) {
     const auto temp = WriteTemporary(t, bytes);
     if (!temp) return false;
-    if (::rename(temp->c_str(), t.path.c_str()) != 0) {
+    if (::renameat(t.folder.get(), temp->c_str(), t.folder.get(), t.name.c_str()) != 0) {
         Failed("rename");
-        ::unlink(temp->c_str());
+        ::unlinkat(t.folder.get(), temp->c_str(), 0);
         return false;
     }
-    SyncFolder(t.path);
+    SyncFolder(t);
     return true;
 }
 
@@ -181,43 +231,33 @@ bool AsRead(const SaveTarget& t, const struct stat& now) {
            now.st_mtim.tv_nsec == t.st.st_mtim.tv_nsec;
 }
 
-// The new file swapped in for the old in one step, then a look at what came out: only the file
-// that was read, unchanged, is let go; anything another program put there meanwhile is swapped
-// back, so no moment exists in which its change could be lost.
-SaveResult ExchangeIn(const SaveTarget& t, const std::string& bytes) {
+// The new file put in place of the one that was read, in one rename right after a look that it
+// is still there unchanged; a file another program put there meanwhile stays where it is, and
+// never goes under a name of ours. A new file goes in only where none has appeared.
+SaveResult RenameOverRead(const SaveTarget& t, const std::string& bytes) {
     const auto temp = WriteTemporary(t, bytes);
     if (!temp) return SaveResult::Failed;
-    struct stat ours {};
-    const unsigned how = t.exists ? RENAME_EXCHANGE : RENAME_NOREPLACE;
-    if (::lstat(temp->c_str(), &ours) != 0 || ::renameat2(AT_FDCWD, temp->c_str(), AT_FDCWD, t.path.c_str(), how) != 0) {
+    struct stat now {};
+    const bool there = ::fstatat(t.folder.get(), t.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0;
+    int renamed = -1;
+    if (!t.exists && !there) {
+        renamed = ::renameat2(t.folder.get(), temp->c_str(), t.folder.get(), t.name.c_str(), RENAME_NOREPLACE);
+        if (renamed != 0 && errno == EINVAL) renamed = ::renameat(t.folder.get(), temp->c_str(), t.folder.get(), t.name.c_str());
+    } else if (t.exists && there && AsRead(t, now)) {
+        renamed = ::renameat(t.folder.get(), temp->c_str(), t.folder.get(), t.name.c_str());
+    } else {
+        errno = EEXIST;
+    }
+    if (renamed != 0) {
         const int why = errno;
-        struct stat now {};
-        // A file system without the exchange: a last look, then the plain rename.
-        const bool unchanged = t.exists ? ::stat(t.path.c_str(), &now) == 0 && AsRead(t, now)
-                                        : ::lstat(t.path.c_str(), &now) != 0;
-        if (why == EINVAL && unchanged && ::rename(temp->c_str(), t.path.c_str()) == 0) {
-            SyncFolder(t.path);
-            return SaveResult::Saved;
-        }
-        ::unlink(temp->c_str());
-        return why == EEXIST || why == ENOENT || !unchanged ? SaveResult::ChangedMeanwhile : SaveResult::Failed;
+        ::unlinkat(t.folder.get(), temp->c_str(), 0);
+        if (why == EEXIST) return SaveResult::ChangedMeanwhile;
+        errno = why;
+        Failed("rename");
+        return SaveResult::Failed;
     }
-    if (!t.exists) {
-        SyncFolder(t.path);
-        return SaveResult::Saved;
-    }
-    struct stat out {};
-    if (::lstat(temp->c_str(), &out) == 0 && AsRead(t, out)) {
-        ::unlink(temp->c_str());
-        SyncFolder(t.path);
-        return SaveResult::Saved;
-    }
-    // Not what was read: it goes back, and ours (if ours is what comes out) goes.
-    if (::renameat2(AT_FDCWD, temp->c_str(), AT_FDCWD, t.path.c_str(), RENAME_EXCHANGE) == 0 &&
-        ::lstat(temp->c_str(), &out) == 0 && out.st_dev == ours.st_dev && out.st_ino == ours.st_ino) {
-        ::unlink(temp->c_str());
-    }
-    return SaveResult::ChangedMeanwhile;
+    SyncFolder(t);
+    return SaveResult::Saved;
 }
 
 // Room for the new bytes before the file is touched, so a full disk fails with nothing written.
@@ -266,41 +306,52 @@ std::optional<SaveTarget> OpenForSave(const std::string& path, std::size_t limit
     if (NamedDescriptor(path)) return Refused("a descriptor of ours, not a file"), std::nullopt;
     const auto real = RealTarget(path);
     if (!real) return std::nullopt;
-    struct stat named {};
-    if (::stat(real->c_str(), &named) == 0) {
-        for (int fd : {1, 2}) {
-            struct stat out {};
-            if (::fstat(fd, &out) == 0 && out.st_dev == named.st_dev && out.st_ino == named.st_ino) {
-                return Refused("the file behind our output"), std::nullopt;
-            }
-        }
-    }
     t.path = *real;
+    t.name = NameOf(t.path);
+    t.folder = OpenFolder(FolderOf(t.path));
+    if (t.folder.get() < 0) return std::nullopt;
     // Savers of one file take turns, from reading it to the rename, so none loses another's lines.
     // The wait is bounded: anyone who may read the folder can hold its lock, and a save (a close,
     // an ending on a signal) must not hang on them; after it the save goes on alone, still whole.
-    t.lock = Descriptor(::open(FolderOf(t.path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    for (int waited = 0; t.lock.get() >= 0 && ::flock(t.lock.get(), LOCK_EX | LOCK_NB) != 0; waited += LockPoll) {
-        if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= LockWait) {
-            t.lock = Descriptor();
-            break;
-        }
+    for (int waited = 0; ::flock(t.folder.get(), LOCK_EX | LOCK_NB) != 0; waited += LockPoll) {
+        if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= LockWait) break;
         ::usleep(LockPoll * 1000);
     }
-    ClearStrays(t.path);
-    if (::stat(t.path.c_str(), &t.st) != 0) {
-        if (errno != ENOENT) return Failed("stat"), std::nullopt;
-        return t;
+    // Whoever held the lock may have changed the file meanwhile: everything is looked at anew,
+    // on what is there now, and never through a link.
+    if (const auto again = RealTarget(path); !again || *again != t.path) {
+        return again ? Refused("changed into a link to elsewhere while the save waited"), std::nullopt : std::nullopt;
     }
+    ClearStrays(t);
+    struct stat folder {};
+    if (::fstat(t.folder.get(), &folder) != 0) return Failed("fstat " + FolderOf(t.path)), std::nullopt;
     // Never through a folder or device; never a file its owner may not write (read-only is
     // read-only for root too), nor one we may not write, however the folder is.
-    if (!S_ISREG(t.st.st_mode)) return Refused("not a regular file"), std::nullopt;
-    if (!(t.st.st_mode & S_IWUSR)) return Refused("a read-only file"), std::nullopt;
-    t.exists = true;
-    t.fd = Descriptor(::open(t.path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
+    struct stat seen {};
+    if (::fstatat(t.folder.get(), t.name.c_str(), &seen, AT_SYMLINK_NOFOLLOW) != 0) {
+        return errno == ENOENT ? std::optional(std::move(t)) : (Failed("stat " + t.path), std::nullopt);
+    }
+    if (S_ISLNK(seen.st_mode)) return Refused("a link put in its place while the save waited"), std::nullopt;
+    if (!S_ISREG(seen.st_mode)) return Refused("not a regular file"), std::nullopt;
+    if (!(seen.st_mode & S_IWUSR)) return Refused("a read-only file"), std::nullopt;
+    t.fd = Descriptor(::openat(t.folder.get(), t.name.c_str(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
     if (t.fd.get() < 0) return Failed("open " + t.path), std::nullopt;
-    if (::fstat(t.fd.get(), &t.st) != 0) return Failed("fstat"), std::nullopt;
-    if (!S_ISREG(t.st.st_mode)) return Refused("not a regular file"), std::nullopt;
+    if (::fstat(t.fd.get(), &t.st) != 0) return Failed("fstat " + t.path), std::nullopt;
+    if (t.st.st_dev != seen.st_dev || t.st.st_ino != seen.st_ino || !S_ISREG(t.st.st_mode)) {
+        return Refused("replaced while the save opened it"), std::nullopt;
+    }
+    for (int fd : {1, 2}) {
+        struct stat out {};
+        if (::fstat(fd, &out) == 0 && out.st_dev == t.st.st_dev && out.st_ino == t.st.st_ino) {
+            return Refused("the file behind our output"), std::nullopt;
+        }
+    }
+    // A file with names elsewhere is rewritten in place, so in another user's folder it must be
+    // that user's: else a hard link to a file of ours (root's) would turn the save against it.
+    if (t.st.st_nlink > 1 && folder.st_uid != ::geteuid() && t.st.st_uid != folder.st_uid) {
+        return Refused("a file linked elsewhere that is not the folder owner's"), std::nullopt;
+    }
+    t.exists = true;
     const auto size = static_cast<std::size_t>(t.st.st_size);
     if (size > limit) return Refused("larger than a settings file may be"), std::nullopt;
     constexpr std::size_t Slack = 64 * 1024;  // metadata and rounding on small files
@@ -345,7 +396,7 @@ bool SaveFile(const std::string& path, const std::string& bytes) {
 
 SaveResult SaveOverRead(SaveTarget& t, const std::string& bytes) {
     if (t.exists && t.bytes == bytes) return SaveResult::Saved;
-    if (!t.exists || t.st.st_nlink == 1) return ExchangeIn(t, bytes);
+    if (!t.exists || t.st.st_nlink == 1) return RenameOverRead(t, bytes);
     // Hard links: the same file rewritten, where nobody has written it since it was read.
     struct stat now {};
     if (::fstat(t.fd.get(), &now) != 0 || !AsRead(t, now)) return SaveResult::ChangedMeanwhile;

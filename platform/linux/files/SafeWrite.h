@@ -35,18 +35,23 @@ private:
     int fd_;
 };
 
-// A file about to be saved: where it really is, what it holds, and what a save must keep.
+// A file about to be saved: where it really is, what it holds, and what a save must keep. Every
+// step after the folder's lock goes through the folder's descriptor and the file's name in it, so
+// a link or folder swapped in while the save waited is never followed.
 struct SaveTarget {
-    std::string path;  // links followed
+    std::string path;  // links followed, for messages
+    Descriptor folder; // the folder, locked against other savers (where it may be read) while this lives
+    std::string name;  // the file's name in it
     bool exists = false;
     struct stat st {};
     Descriptor fd;     // open for writing, where the file exists
     std::string bytes;
-    Descriptor lock;   // the folder, locked against other savers for as long as this lives
 };
 
 // Nothing where the file must not be saved: not a regular file, not writable by us, too large
-// to rewrite safely, or sparse (a rewrite would fill its holes).
+// to rewrite safely, sparse (a rewrite would fill its holes), another user's link, or a file
+// with links elsewhere that is not the folder owner's. The checks are made again after the wait
+// for the lock, on what was opened.
 std::optional<SaveTarget> OpenForSave(const std::string& path, std::size_t limit);
 
 // Replaces the content with bytes; false when they are not in the file, which then holds its old
