@@ -32,8 +32,14 @@ veltany::Options ScreensaverOptions(const veltany::platform::ScreensaverStart& s
 
 int main(int argc, char** argv) {
     using Kind = veltany::platform::ScreensaverStart::Kind;
-    const veltany::platform::ScreensaverStart saver = veltany::platform::ScreensaverStartOf(argc, argv);
+    const veltany::platform::ScreensaverStart saver =
+        veltany::platform::ScreensaverStartOf(argc, argv, VELTANY_SCREENSAVER_FILE != 0);
     if (saver.kind == Kind::Settings) return veltany::platform::RunScreensaverSettings(saver.window);
+    if (saver.kind == Kind::Nothing) return 0;
+    if (saver.kind == Kind::Refused) {
+        veltany::platform::TellTheUser("veltany: " + saver.why + "\n", true);
+        return 2;
+    }
     const veltany::Options options =
         saver.kind == Kind::None ? veltany::ParseCommandLine(argc, argv) : ScreensaverOptions(saver);
     switch (options.action) {

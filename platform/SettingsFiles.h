@@ -54,7 +54,8 @@ extern const char PathSeparator;
 
 // Where the settings live: whether a file of that name beside the program is the user's to
 // write (the folder is the user's, or the file there is), and else the program's own folder
-// among the user's settings (on Linux $XDG_CONFIG_HOME/veltany, on Windows %APPDATA%\Veltany).
+// among the user's settings (on Linux $XDG_CONFIG_HOME/veltany, on Windows the roaming
+// application data's Veltany), empty where the system names no such folder.
 bool ProgramFolderIsTheUsers(const std::string& programDirectory, const std::string& fileName);
 std::string UserSettingsFolder();
 

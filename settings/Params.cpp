@@ -21,6 +21,7 @@ std::string InFolder(const std::string& folder, const char* name) {
 SettingsLocation LocateSettings(const std::string& programDirectory, bool programFolderIsTheUsers,
                                 const std::string& usersFolder) {
     if (programFolderIsTheUsers) return {InFolder(programDirectory, SettingsFileName), false};
+    if (usersFolder.empty()) return {"", true};  // nowhere: never the current folder instead
     return {InFolder(usersFolder, SettingsFileName), true};
 }
 
@@ -35,6 +36,7 @@ void OverrideParams(AnimationState& s, const ParamOverrides& o) {
 }
 
 void ReadParams(AnimationState& s, const std::string& path) {
+    if (path.empty()) return;
     IniFile(path).ReadIntegers(Section, {{PeriodKey, &s.time}, {ModeKey, &s.rm}});
 }
 
@@ -43,6 +45,7 @@ void WriteParams(const AnimationState& s, const std::string& path) {
 }
 
 void WriteParams(const AnimationState& s, const SettingsLocation& where) {
+    if (where.path.empty()) throw IniWriteError(SettingsFileName, "the system names no folder for the user's settings");
     if (where.inConfigFolder) platform::MakeFoldersFor(where.path);
     WriteParams(s, where.path);
 }

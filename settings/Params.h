@@ -14,7 +14,7 @@ inline constexpr const char* SettingsFileName = "option.ini";
 // is the user's and writable; else, for an installed program, in its folder among the user's
 // settings (on Linux $XDG_CONFIG_HOME/veltany, or ~/.config/veltany).
 struct SettingsLocation {
-    std::string path;
+    std::string path;             // empty where the system names no folder for the user's settings
     bool inConfigFolder = false;  // its folder is made at the first save
 };
 SettingsLocation LocateSettings(const std::string& programDirectory);

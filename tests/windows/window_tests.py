@@ -25,7 +25,7 @@ class WineProgram:
     """One copy of veltany.exe in a folder of its own, since its settings live beside it."""
 
     def __init__(self, ctx, folder=None, settings=None, args=(), read_only=False, saver=False, window=CAPTION_PATTERN,
-                 size=(401, 411)):
+                 size=(401, 411), read_only_folder=False, env=None, cwd=None):
         self.size = size  # of the client area
         self.ctx = ctx
         self.display = ctx.display
@@ -39,12 +39,14 @@ class WineProgram:
         command = [ctx.args.wine_run, ctx.args.prefix, self.binary] + list(args)
         if read_only:
             os.chmod(os.path.join(self.folder, "option.ini"), 0o444)
+        if read_only_folder:
+            os.chmod(self.folder, 0o555)
+        if (read_only or read_only_folder) and os.geteuid() == 0:
             # Root writes any file: the program, and the Wine server it starts, run without that right.
-            if os.geteuid() == 0:
-                command = ["setpriv", "--inh-caps", NO_OVERRIDE, "--bounding-set", NO_OVERRIDE] + command
+            command = ["setpriv", "--inh-caps", NO_OVERRIDE, "--bounding-set", NO_OVERRIDE] + command
         self.origin = None  # where the client area sits in the X window, inside Wine's own frame
-        self.proc = subprocess.Popen(command,
-                                     env=self.display.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.proc = subprocess.Popen(command, env=dict(self.display.env, **(env or {})), stdout=subprocess.PIPE,
+                                     stderr=subprocess.PIPE, cwd=cwd)
         self.window = self.find_window(window) if window else None
 
     def find_window(self, pattern, timeout=60):
@@ -373,6 +375,100 @@ def test_screensaver_preview(ctx):
     check(p.proc.poll() is None, "the preview ended by itself")
     check(ask("close") == "closed", "the host did not close its window")
     check(p.proc.wait(timeout=30) == 0, "the preview did not end cleanly with its window")
+
+
+def test_read_only_program_folder(ctx):
+    """A program folder that takes no new file: a writable option.ini there is rewritten in place
+    and no box comes; without one, the settings go to the roaming folder the system names for the
+    user, whatever APPDATA says, never to the current folder."""
+    p = ctx.launch(settings="; mine\r\n[FORM1]\r\nmode=1\r\n", read_only_folder=True)
+    linux.wait_status(ctx, p, 1, 0, 0, "read-only-folder-start")
+    p.key("Up")
+    linux.wait_status(ctx, p, 2, 0, 0, "read-only-folder-up")
+    p.close()
+    check(p.settings() == "; mine\r\n[FORM1]\r\nmode=2\r\ntime_sec=0\r\n", "saved %r" % p.settings())
+    roaming = subprocess.run([ctx.args.wine_run, ctx.args.prefix, "cmd", "/c", "echo", "%APPDATA%"], env=ctx.display.env,
+                             capture_output=True, text=True, timeout=120).stdout.strip()
+    check(":" in roaming, "the prefix names no roaming folder: %r" % roaming)
+    unix = subprocess.run([ctx.args.wine_run, ctx.args.prefix, "winepath", "-u", roaming], env=ctx.display.env,
+                          capture_output=True, text=True, timeout=120).stdout.strip()
+    saved = os.path.join(unix, "Veltany", "option.ini")
+    if os.path.exists(saved):
+        os.unlink(saved)
+    here = tempfile.mkdtemp(prefix="veltany-cwd-")
+    os.chmod(here, 0o777)
+    folder = tempfile.mkdtemp(prefix="veltany-wine-")
+    for appdata in ("", "C:\\" + "x" * 300):
+        q = ctx.launch(folder=folder, read_only_folder=True, env={"APPDATA": appdata}, cwd=here)
+        linux.wait_status(ctx, q, 0, 0, 0, "roaming-start")
+        q.key("Up")
+        linux.wait_status(ctx, q, 1, 0, 0, "roaming-up")
+        q.close()
+        check(os.path.exists(saved) and "mode=1" in open(saved).read(), "APPDATA=%r: not saved in %s" % (appdata[:10], saved))
+        os.unlink(saved)
+    check(not os.listdir(here), "written into the current folder: %s" % os.listdir(here))
+    for f in (folder, p.folder):
+        os.chmod(f, 0o755)
+
+
+def test_screensaver_arguments(ctx):
+    """What Windows and users pass to veltany.scr: a preview without a window it can draw into and
+    an argument it does not know are refused with a message and status 2, and nothing opens; /a has
+    nothing to do. None of them writes option.ini. veltany.exe's -p is its own --period."""
+    settings = "[FORM1]\r\nmode=2\r\ntime_sec=5\r\n"
+    folder = tempfile.mkdtemp(prefix="veltany-wine-")
+    for args in (["/p", "abc"], ["/p"], ["/p", "0"], ["/p:xyz"], ["-p:0"], ["/p", "123\r"], ["/p", "99999999"],
+                 ["/x"], ["--mode", "3"], ["/s", "extra"]):
+        p = ctx.launch(saver=True, args=args, settings=settings, folder=folder, window=None)
+        rc = p.proc.wait(timeout=60)
+        err = p.proc.stderr.read().decode(errors="replace")
+        check(rc == 2 and err.startswith("veltany: ") and args[0] in err, "%r: status %d, said %r" % (args, rc, err))
+        check(p.settings() == settings, "%r wrote option.ini: %r" % (args, p.settings()))
+    for args in (["/a"], ["/A:123"]):
+        p = ctx.launch(saver=True, args=args, settings=settings, folder=folder, window=None)
+        check(p.proc.wait(timeout=60) == 0, "%r: status %d" % (args, p.proc.returncode))
+    check(p.settings() == settings, "/a wrote option.ini: %r" % p.settings())
+    p = ctx.launch(args=["-p", "30"], settings=settings)
+    linux.wait_status(ctx, p, 2, 30, 30, "period-option", also=[(2, 30, t) for t in range(30)])
+    p.close()
+    check("time_sec=30" in p.settings(), "veltany.exe -p 30 saved %r" % p.settings())
+
+
+def test_screensaver_from_a_long_path(ctx):
+    """veltany.scr with no argument, from a folder whose path is longer than MAX_PATH: its settings
+    dialog, as from a short path."""
+    forget_screensaver_settings(ctx)
+    folder = tempfile.mkdtemp(prefix="veltany-wine-")
+    for n in range(6):
+        folder = os.path.join(folder, "a-long-folder-name-" + "x" * 40)
+    os.makedirs(folder)
+    settings = "[FORM1]\r\nmode=2\r\n"
+    dialog = ctx.launch(saver=True, folder=folder, settings=settings, window=None)
+    box = dialog.find_window("^Veltany screensaver$")
+    ctx.display.run("xdotool", "windowfocus", "--sync", box)
+    ctx.display.run("xdotool", "key", "Escape")
+    check(dialog.proc.wait(timeout=30) == 0, "the dialog did not end cleanly")
+    check(dialog.settings() == settings, "option.ini changed: %r" % dialog.settings())
+
+
+def test_screensaver_settings_unlisted(ctx):
+    """A saved period the dialog does not list shows as itself, and OK keeps it."""
+    forget_screensaver_settings(ctx)
+    for value in ("45", "2147483647"):
+        subprocess.run([ctx.args.wine_run, ctx.args.prefix, "reg", "add", "HKCU\\Software\\Veltany\\Screensaver",
+                        "/v", "Period", "/t", "REG_DWORD", "/d", value, "/f"], env=ctx.display.env, capture_output=True,
+                       timeout=120, check=True)
+        dialog = ctx.launch(saver=True, args=["/c"], window=None)
+        box = dialog.find_window("^Veltany screensaver$")
+        subprocess.run(["import", "-window", box, os.path.join(ctx.args.out, "unlisted-%s.png" % value)],
+                       env=ctx.display.env, timeout=30)
+        ctx.display.run("xdotool", "windowfocus", "--sync", box)
+        ctx.display.run("xdotool", "key", "Return")
+        check(dialog.proc.wait(timeout=30) == 0, "the dialog did not end cleanly")
+        kept = subprocess.run([ctx.args.wine_run, ctx.args.prefix, "reg", "query", "HKCU\\Software\\Veltany\\Screensaver",
+                               "/v", "Period"], env=ctx.display.env, capture_output=True, text=True, timeout=120).stdout
+        check("0x%x" % int(value) in kept, "OK did not keep the period %s: %r" % (value, kept))
+    forget_screensaver_settings(ctx)
 
 
 def main():

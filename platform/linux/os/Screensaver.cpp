@@ -3,7 +3,7 @@
 namespace veltany::platform {
 
 // XScreenSaver, mate-screensaver and xsecurelock pass the program's own options.
-ScreensaverStart ScreensaverStartOf(int, char**) { return {}; }
+ScreensaverStart ScreensaverStartOf(int, char**, bool) { return {}; }
 
 ScreensaverSettings LoadScreensaverSettings() { return {}; }
 

@@ -2,6 +2,8 @@
 
 #include "platform/windows/os/Windows.h"
 
+#include <shlobj.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -89,13 +91,16 @@ Handle TakeSaversLock(const std::wstring& target) {
 
 // The new bytes in a temporary of their own beside the file, then put in its place in one step:
 // the old file, its attributes and its permissions stay until the new one is whole.
-bool ReplaceWith(const std::wstring& target, bool exists, const std::string& bytes) {
+bool ReplaceWith(const std::wstring& target, bool exists, const std::string& bytes, bool* folderRefused = nullptr) {
     std::wstring temporary;
     Handle out;
     for (unsigned n = 0; n < 100 && !out.Valid(); ++n) {
         temporary = target + L".veltany-save." + std::to_wstring(GetCurrentProcessId()) + L"." + std::to_wstring(n);
         out = Handle(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!out.Valid() && GetLastError() != ERROR_FILE_EXISTS) return Failed("CreateFileW");
+        if (!out.Valid() && GetLastError() != ERROR_FILE_EXISTS) {
+            if (folderRefused) *folderRefused = GetLastError() == ERROR_ACCESS_DENIED;
+            return Failed("CreateFileW");
+        }
     }
     if (!out.Valid()) return Failed("CreateFileW");
     const bool written = WriteAll(out.get(), bytes) && (FlushFileBuffers(out.get()) || Failed("FlushFileBuffers"));
@@ -106,6 +111,31 @@ bool ReplaceWith(const std::wstring& target, bool exists, const std::string& byt
     if (written && !placed) Failed(exists ? "ReplaceFileW" : "MoveFileExW");
     if (!placed) DeleteFileW(temporary.c_str());
     return placed;
+}
+
+// For a folder that takes no new file: the same file rewritten, only while it still holds what was
+// read; a short write puts the old bytes back.
+bool RewriteInPlace(const std::wstring& target, const std::string& old, const std::string& bytes) {
+    Handle file(CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!file.Valid()) return Failed("CreateFileW");
+    if (!IsPlainFile(file.get())) return lastFailure = "not a regular file", false;
+    std::string now(old.size() + 1, '\0');
+    DWORD got = 0;
+    if (!ReadFile(file.get(), now.data(), static_cast<DWORD>(now.size()), &got, nullptr)) return Failed("ReadFile");
+    if (got != old.size() || now.compare(0, got, old) != 0) return lastFailure = "changed by another program meanwhile", false;
+    auto writeFromStart = [&file](const std::string& what) {
+        LARGE_INTEGER zero{};
+        return (SetFilePointerEx(file.get(), zero, nullptr, FILE_BEGIN) || Failed("SetFilePointerEx")) &&
+               WriteAll(file.get(), what) && (SetEndOfFile(file.get()) || Failed("SetEndOfFile"));
+    };
+    if (!writeFromStart(bytes)) {
+        const std::string why = lastFailure;
+        writeFromStart(old);
+        lastFailure = why;
+        return false;
+    }
+    return FlushFileBuffers(file.get()) || Failed("FlushFileBuffers");
 }
 
 }  // namespace
@@ -182,7 +212,10 @@ const std::string& FileRewrite::Bytes() const { return held_->bytes; }
 
 bool FileRewrite::Save(const std::string& bytes) {
     lastFailure.clear();
-    return held_ && ReplaceWith(held_->path, held_->exists, bytes);
+    if (!held_) return false;
+    bool folderRefused = false;
+    if (ReplaceWith(held_->path, held_->exists, bytes, &folderRefused)) return true;
+    return held_->exists && folderRefused && RewriteInPlace(held_->path, held_->bytes, bytes);
 }
 
 std::string LastSaveFailure() { return lastFailure; }
@@ -216,12 +249,16 @@ bool ProgramFolderIsTheUsers(const std::string& programDirectory, const std::str
 
 const char PathSeparator = '\\';
 
-// The user's roaming application data, where Windows programs keep their settings.
+// The user's roaming application data, where Windows programs keep their settings, as the
+// system knows it (the environment may say anything, or nothing).
 std::string UserSettingsFolder() {
-    wchar_t buffer[MAX_PATH + 1];
-    const DWORD n = GetEnvironmentVariableW(L"APPDATA", buffer, MAX_PATH + 1);
-    const std::string data = n == 0 || n > MAX_PATH ? "." : Narrow(std::wstring(buffer, n));
-    return data + "\\Veltany";
+    wchar_t* data = nullptr;
+    std::string folder;
+    if (SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DONT_VERIFY, nullptr, &data) == S_OK && data && *data) {
+        folder = Narrow(data) + "\\Veltany";
+    }
+    CoTaskMemFree(data);
+    return folder;
 }
 
 void MakeFoldersFor(const std::string& path) {

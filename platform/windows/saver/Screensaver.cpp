@@ -26,14 +26,9 @@ constexpr Choice Periods[] = {{L"Automatic mode change as saved", -1}, {L"No aut
 constexpr Choice Modes[] = {{L"Start in the saved mode", -1}, {L"Start in mode 0", 0}, {L"Start in mode 1", 1},
                             {L"Start in mode 2", 2},          {L"Start in mode 3", 3}, {L"Start in mode 4", 4}};
 
-bool EndsWith(const std::wstring& text, const wchar_t* tail) {
-    const std::size_t n = std::wcslen(tail);
-    return text.size() >= n && _wcsicmp(text.c_str() + text.size() - n, tail) == 0;
-}
-
-// A window handle as Windows writes it on the command line: decimal.
+// A window handle as Windows writes it on the command line: decimal, nothing after it.
 std::uintptr_t HandleOf(const char* text) {
-    if (!text || !*text) return 0;
+    if (!text || *text < '0' || *text > '9') return 0;
     char* end = nullptr;
     const unsigned long long value = std::strtoull(text, &end, 10);
     return *end == '\0' ? static_cast<std::uintptr_t>(value) : 0;
@@ -57,30 +52,45 @@ void WriteValue(HKEY key, const wchar_t* name, std::optional<int> value) {
     RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), sizeof v);
 }
 
+// Each entry keeps its value beside its label; a saved value the list does not name gets an entry
+// of its own, so the dialog shows what OK will keep.
 template <std::size_t N>
-void Fill(HWND dialog, int id, const Choice (&choices)[N], std::optional<int> current) {
+void Fill(HWND dialog, int id, const Choice (&choices)[N], std::optional<int> current, const wchar_t* otherLabel) {
     const HWND box = GetDlgItem(dialog, id);
-    int selected = 0;
-    for (std::size_t i = 0; i < N; ++i) {
-        SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(choices[i].label));
-        if (current && choices[i].value == *current) selected = static_cast<int>(i);
+    LRESULT selected = 0;
+    auto add = [box, &selected, current](const std::wstring& label, int value) {
+        const LRESULT at = SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(label.c_str()));
+        SendMessageW(box, CB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(value));
+        if (current && value == *current) selected = at;
+    };
+    bool listed = !current;
+    for (const Choice& choice : choices) {
+        add(choice.label, choice.value);
+        listed = listed || choice.value == *current;
+    }
+    if (!listed) {
+        wchar_t label[96];
+        swprintf(label, 96, otherLabel, *current);
+        add(label, *current);
     }
     SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
 }
 
-template <std::size_t N>
-std::optional<int> Chosen(HWND dialog, int id, const Choice (&choices)[N]) {
-    const LRESULT i = SendMessageW(GetDlgItem(dialog, id), CB_GETCURSEL, 0, 0);
-    if (i < 0 || static_cast<std::size_t>(i) >= N || choices[i].value < 0) return std::nullopt;
-    return choices[i].value;
+std::optional<int> Chosen(HWND dialog, int id) {
+    const HWND box = GetDlgItem(dialog, id);
+    const LRESULT i = SendMessageW(box, CB_GETCURSEL, 0, 0);
+    if (i < 0) return std::nullopt;
+    const auto value = static_cast<int>(SendMessageW(box, CB_GETITEMDATA, static_cast<WPARAM>(i), 0));
+    if (value < 0) return std::nullopt;
+    return value;
 }
 
 INT_PTR CALLBACK SettingsProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
         case WM_INITDIALOG: {
             const ScreensaverSettings now = LoadScreensaverSettings();
-            Fill(dialog, IDC_PERIOD, Periods, now.period);
-            Fill(dialog, IDC_MODE, Modes, now.mode);
+            Fill(dialog, IDC_PERIOD, Periods, now.period, L"A new mode every %d seconds");
+            Fill(dialog, IDC_MODE, Modes, now.mode, L"Start in mode %d");
             CheckDlgButton(dialog, IDC_TEXT, now.text ? BST_CHECKED : BST_UNCHECKED);
             return TRUE;
         }
@@ -89,8 +99,8 @@ INT_PTR CALLBACK SettingsProcedure(HWND dialog, UINT message, WPARAM wParam, LPA
                 HKEY key = nullptr;
                 if (RegCreateKeyExW(HKEY_CURRENT_USER, SettingsKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
                                     nullptr) == ERROR_SUCCESS) {
-                    WriteValue(key, L"Period", Chosen(dialog, IDC_PERIOD, Periods));
-                    WriteValue(key, L"Mode", Chosen(dialog, IDC_MODE, Modes));
+                    WriteValue(key, L"Period", Chosen(dialog, IDC_PERIOD));
+                    WriteValue(key, L"Mode", Chosen(dialog, IDC_MODE));
                     WriteValue(key, L"Text", IsDlgButtonChecked(dialog, IDC_TEXT) == BST_CHECKED ? 1 : 0);
                     RegCloseKey(key);
                 }
@@ -110,21 +120,33 @@ INT_PTR CALLBACK SettingsProcedure(HWND dialog, UINT message, WPARAM wParam, LPA
 
 }  // namespace
 
-// /s, /p HWND (or /p:HWND), /c[:HWND], in either case and with - for /; a screensaver file with
-// no argument is asked for its settings, as Windows does when it is opened.
-ScreensaverStart ScreensaverStartOf(int argc, char** argv) {
-    wchar_t path[MAX_PATH] = L"";
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    const bool saverFile = EndsWith(path, L".scr");
-    if (argc < 2) return {saverFile ? ScreensaverStart::Kind::Settings : ScreensaverStart::Kind::None, 0};
+// /s, /p HWND (or /p:HWND), /c[:HWND], /a[:HWND], in either case and with - for /; no argument
+// asks for the settings (as Windows' "Configure" does). /a, the old systems' password change,
+// has nothing to do.
+ScreensaverStart ScreensaverStartOf(int argc, char** argv, bool screensaverFile) {
+    using Kind = ScreensaverStart::Kind;
+    if (!screensaverFile) return {};
+    if (argc < 2) return {Kind::Settings, 0, {}};
     const std::string word = argv[1];
-    if (word.size() < 2 || (word[0] != '/' && word[0] != '-') || (word.size() > 2 && word[2] != ':')) return {};
-    const char* rest = word.size() > 3 ? word.c_str() + 3 : argc > 2 ? argv[2] : nullptr;
+    const auto refused = [&word](const std::string& why) { return ScreensaverStart{Kind::Refused, 0, word + ": " + why}; };
+    if (word.size() < 2 || (word[0] != '/' && word[0] != '-') || (word.size() > 2 && word[2] != ':')) {
+        return refused("not an argument of a screensaver (/s, /p HWND, /c)");
+    }
+    const bool joined = word.size() > 2;
+    const char* rest = joined ? word.c_str() + 3 : argc > 2 ? argv[2] : nullptr;
+    if (argc > (joined ? 2 : 3)) return refused(std::string("one argument too many: ") + argv[joined ? 2 : 3]);
     switch (word[1] | 0x20) {
-        case 's': return {ScreensaverStart::Kind::FullScreen, 0};
-        case 'p': return {ScreensaverStart::Kind::Preview, HandleOf(rest)};
-        case 'c': return {ScreensaverStart::Kind::Settings, HandleOf(rest)};
-        default: return {};
+        case 's': return joined || argc > 2 ? refused("/s takes nothing after it") : ScreensaverStart{Kind::FullScreen, 0, {}};
+        case 'p': {
+            const std::uintptr_t window = HandleOf(rest);
+            if (!window || !IsWindow(reinterpret_cast<HWND>(window))) {
+                return refused("the preview needs the number of an existing window");
+            }
+            return {Kind::Preview, window, {}};
+        }
+        case 'c': return {Kind::Settings, HandleOf(rest), {}};
+        case 'a': return {Kind::Nothing, 0, {}};
+        default: return refused("not an argument of a screensaver (/s, /p HWND, /c)");
     }
 }
 
