@@ -1,46 +1,67 @@
 #include "animation/ExtendedTrig.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace veltany {
 
 namespace {
 
-using Real = long double;
-static_assert(sizeof(Real) >= 10, "the extended type with a 64-bit mantissa is needed");
+// The same steps for either form of the type (Real): the hardware's, or ours in software.
 
 // pi/2 in five pieces: the first four of 32 significant bits each, so that k × piece is exact
 // for every k below 2^31, the fifth the next 64 bits.
-constexpr Real HalfPi1 = 0xc90fdaa200000000p-63L;
-constexpr Real HalfPi2 = 0x85a308d300000000p-97L;
-constexpr Real HalfPi3 = 0x98cc517000000000p-132L;
-constexpr Real HalfPi4 = 0xdc1cd12900000000p-167L;
-constexpr Real HalfPi5 = 0x93822299f31d0083p-205L;
-constexpr Real TwoOverPi = 0xa2f9836e4e44152ap-64L;
-// Adding and taking away 1.5 × 2^63 rounds to a whole number without the C library.
-constexpr Real RoundingShift = 0x1.8p63L;
+template <typename Real> constexpr Real HalfPi1 = ExtendedBits<Real>(0x3fff, 0xc90fdaa200000000);
+template <typename Real> constexpr Real HalfPi2 = ExtendedBits<Real>(0x3fdd, 0x85a308d300000000);
+template <typename Real> constexpr Real HalfPi3 = ExtendedBits<Real>(0x3fba, 0x98cc517000000000);
+template <typename Real> constexpr Real HalfPi4 = ExtendedBits<Real>(0x3f97, 0xdc1cd12900000000);
+template <typename Real> constexpr Real HalfPi5 = ExtendedBits<Real>(0x3f71, 0x93822299f31d0083);
+template <typename Real> constexpr Real TwoOverPi = ExtendedBits<Real>(0x3ffe, 0xa2f9836e4e44152a);
+// Adding and taking away 1.5 × 2^63 rounds to a whole number without the C library (right for a
+// 64-bit significand alone).
+template <typename Real> constexpr Real RoundingShift = ExtendedBits<Real>(0x403e, 0xc000000000000000);
+template <typename Real> constexpr Real Half = ExtendedBits<Real>(0x3ffe, 0x8000000000000000);
+template <typename Real> constexpr Real Splitter = ExtendedBits<Real>(0x401f, 0x8000000080000000);  // 2^32 + 1
+
+// Taylor coefficients of sin r = r + r^3 (S0 + S1 r^2 + …) and cos r = 1 - r^2/2 + r^4 (C0 + C1 r^2 + …):
+// -1/3!, 1/5!, … and 1/4!, -1/6!, …, each rounded once to the type.
+template <typename Real>
+constexpr Real S[] = {ExtendedBits<Real>(0xbffc, 0xaaaaaaaaaaaaaaab), ExtendedBits<Real>(0x3ff8, 0x8888888888888889),
+                      ExtendedBits<Real>(0xbff2, 0xd00d00d00d00d00d), ExtendedBits<Real>(0x3fec, 0xb8ef1d2ab6399c7d),
+                      ExtendedBits<Real>(0xbfe5, 0xd7322b3faa271c7f), ExtendedBits<Real>(0x3fde, 0xb092309d43684be5),
+                      ExtendedBits<Real>(0xbfd6, 0xd73f9f399dc0f88f), ExtendedBits<Real>(0x3fce, 0xca963b81856a5359),
+                      ExtendedBits<Real>(0xbfc6, 0x97a4da340a0ab926), ExtendedBits<Real>(0x3fbd, 0xb8dc77b6e7ab8c5f)};
+template <typename Real>
+constexpr Real C[] = {ExtendedBits<Real>(0x3ffa, 0xaaaaaaaaaaaaaaab), ExtendedBits<Real>(0xbff5, 0xb60b60b60b60b60b),
+                      ExtendedBits<Real>(0x3fef, 0xd00d00d00d00d00d), ExtendedBits<Real>(0xbfe9, 0x93f27dbbc4fae397),
+                      ExtendedBits<Real>(0x3fe2, 0x8f76c77fc6c4bdaa), ExtendedBits<Real>(0xbfda, 0xc9cba54603e4e906),
+                      ExtendedBits<Real>(0x3fd2, 0xd73f9f399dc0f88f), ExtendedBits<Real>(0xbfca, 0xb413c31dcbecbbde),
+                      ExtendedBits<Real>(0x3fc1, 0xf2a15d201011283d)};
 
 // A real kept as the sum of two, hi carrying the value and lo what hi could not hold.
+template <typename Real>
 struct Pair {
     Real hi, lo;
 };
 
-Pair TwoSum(Real a, Real b) {
+template <typename Real>
+Pair<Real> TwoSum(Real a, Real b) {
     const Real s = a + b;
     const Real bb = s - a;
     return {s, (a - (s - bb)) + (b - bb)};
 }
 
 // |a| ≥ |b|.
-Pair FastTwoSum(Real a, Real b) {
+template <typename Real>
+Pair<Real> FastTwoSum(Real a, Real b) {
     const Real s = a + b;
     return {s, b - (s - a)};
 }
 
 // a × a exactly, by Veltkamp's split of a into two halves of 32 bits.
-Pair Square(Real a) {
-    constexpr Real Splitter = 0x1p32L + 1;
-    const Real c = Splitter * a;
+template <typename Real>
+Pair<Real> Square(Real a) {
+    const Real c = Splitter<Real> * a;
     const Real high = c - (c - a);
     const Real low = a - high;
     const Real p = a * a;
@@ -48,57 +69,52 @@ Pair Square(Real a) {
 }
 
 // The angle as k × pi/2 + r, r = hi + lo with |r| ≤ pi/4 and a little.
+template <typename Real>
 struct Reduced {
     int quadrant;  // k mod 4
-    Pair r;
+    Pair<Real> r;
 };
 
-Reduced Reduce(Real a) {
-    const Real k = (a * TwoOverPi + RoundingShift) - RoundingShift;
+template <typename Real>
+Reduced<Real> Reduce(Real a) {
+    const Real k = (a * TwoOverPi<Real> + RoundingShift<Real>) - RoundingShift<Real>;
     if (k == 0) return {0, {a, 0}};
     // a and k × pi/2 are within a factor of two of each other, so the first difference is exact.
-    Pair r = TwoSum(a - k * HalfPi1, -k * HalfPi2);
-    Pair s = TwoSum(r.hi, -k * HalfPi3);
+    Pair<Real> r = TwoSum(a - k * HalfPi1<Real>, -k * HalfPi2<Real>);
+    Pair<Real> s = TwoSum(r.hi, -k * HalfPi3<Real>);
     Real lo = r.lo + s.lo;
-    Pair t = TwoSum(s.hi, -k * HalfPi4);
+    Pair<Real> t = TwoSum(s.hi, -k * HalfPi4<Real>);
     lo += t.lo;
-    lo -= k * HalfPi5;
+    lo -= k * HalfPi5<Real>;
     return {static_cast<int>(static_cast<int64_t>(k) & 3), FastTwoSum(t.hi, lo)};
 }
 
-// Taylor coefficients of sin r = r + r^3 (S0 + S1 r^2 + …) and cos r = 1 - r^2/2 + r^4 (C0 + C1 r^2 + …).
-constexpr Real S[] = {-1.0L / 6, 1.0L / 120, -1.0L / 5040, 1.0L / 362880, -1.0L / 39916800, 1.0L / 6227020800,
-                      -1.0L / 1307674368000, 1.0L / 355687428096000, -1.0L / 121645100408832000,
-                      1.0L / 51090942171709440000.0L};
-constexpr Real C[] = {1.0L / 24, -1.0L / 720, 1.0L / 40320, -1.0L / 3628800, 1.0L / 479001600,
-                      -1.0L / 87178291200, 1.0L / 20922789888000, -1.0L / 6402373705728000,
-                      1.0L / 2432902008176640000.0L};
-
-template <std::size_t N>
+template <typename Real, std::size_t N>
 Real Horner(const Real (&c)[N], Real z) {
     Real p = c[N - 1];
     for (std::size_t i = N - 1; i-- > 0;) p = p * z + c[i];
     return p;
 }
 
-Real SinOf(Pair r) {
+template <typename Real>
+Real SinOf(Pair<Real> r) {
     const Real z = r.hi * r.hi;
-    const Real tail = r.hi * z * Horner(S, z);
-    return r.hi + (r.lo + (tail - 0.5L * z * r.lo));
+    const Real tail = r.hi * z * Horner(S<Real>, z);
+    return r.hi + (r.lo + (tail - Half<Real> * z * r.lo));
 }
 
-Real CosOf(Pair r) {
-    const Pair z = Square(r.hi);
-    const Real half = 0.5L * z.hi;
+template <typename Real>
+Real CosOf(Pair<Real> r) {
+    const Pair<Real> z = Square(r.hi);
+    const Real half = Half<Real> * z.hi;
     const Real t = 1 - half;
     const Real lost = (1 - t) - half;  // what 1 - z/2 rounded away, exactly
-    return t + ((lost - 0.5L * z.lo) + (z.hi * z.hi * Horner(C, z.hi) - r.hi * r.lo));
+    return t + ((lost - Half<Real> * z.lo) + (z.hi * z.hi * Horner(C<Real>, z.hi) - r.hi * r.lo));
 }
 
-}  // namespace
-
-long double ExtendedCos(long double angle) {
-    const Reduced d = Reduce(angle);
+template <typename Real>
+Real Cos(Real angle) {
+    const Reduced<Real> d = Reduce(angle);
     switch (d.quadrant) {
         case 0: return CosOf(d.r);
         case 1: return -SinOf(d.r);
@@ -107,8 +123,9 @@ long double ExtendedCos(long double angle) {
     }
 }
 
-long double ExtendedSin(long double angle) {
-    const Reduced d = Reduce(angle);
+template <typename Real>
+Real Sin(Real angle) {
+    const Reduced<Real> d = Reduce(angle);
     switch (d.quadrant) {
         case 0: return SinOf(d.r);
         case 1: return CosOf(d.r);
@@ -116,5 +133,12 @@ long double ExtendedSin(long double angle) {
         default: return -CosOf(d.r);
     }
 }
+
+}  // namespace
+
+Extended ExtendedCos(Extended angle) { return Cos(angle); }
+Extended ExtendedSin(Extended angle) { return Sin(angle); }
+SoftExtended SoftCos(SoftExtended angle) { return Cos(angle); }
+SoftExtended SoftSin(SoftExtended angle) { return Sin(angle); }
 
 }  // namespace veltany

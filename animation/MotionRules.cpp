@@ -8,17 +8,17 @@ namespace veltany {
 
 namespace {
 
-using Real = long double;  // every formula runs in extended precision
+using Real = Extended;  // every formula runs in the extended type
 
 // The whole-number constants are stored in single precision and the divisors in extended, as in
 // the original; every float here is exact, so the sums still run in extended precision.
 constexpr float Degrees = 360.0f;
-constexpr Real TwoPi = 6.283185307179586477L;
+constexpr Real TwoPi = ExtendedBits(0x4001, 0xc90fdaa22168c235);  // 6.283185307179586477
 // Formed exactly as the angles are, so a phase of 360 gives an angle of exactly 0.
 const Real K = (static_cast<Real>(Degrees) * Degrees) / TwoPi;
-constexpr Real D9999 = 0.9999L;
-constexpr Real D10001 = 1.0001L;
-constexpr Real D99999 = 0.99999L;
+constexpr Real D9999 = ExtendedBits(0x3ffe, 0xfff972474538ef35);   // 0.9999
+constexpr Real D10001 = ExtendedBits(0x3fff, 0x800346dc5d638866);  // 1.0001
+constexpr Real D99999 = ExtendedBits(0x3ffe, 0xffff583a53b8e4b8);  // 0.99999
 constexpr float Half3 = 1.5f;
 constexpr float Two = 2.0f;
 constexpr float TScale = 35000.0f;
@@ -99,7 +99,8 @@ Real Mode4(Real p, Real T, Trig c, Real v) {
 
 }  // namespace
 
-long double DisplacementValue(int32_t rm, PatternInUse slot, Axis axis, double v) {
+Extended DisplacementValue(int32_t rm, PatternInUse slot, Axis axis, double v) {
+    EnsureExtendedPrecision();
     const Trig c{axis};
     const Real p = slot.p;
     switch (rm) {

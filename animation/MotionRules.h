@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "animation/Extended.h"
+
 namespace veltany {
 
 enum class Axis { X, Y };  // x moves with the cosine, y with the sine
@@ -16,6 +18,6 @@ struct PatternInUse {
 int32_t Displacement(int32_t rm, PatternInUse slot, Axis axis, double v);
 
 // The same step before it is rounded, in extended precision, with the same draws.
-long double DisplacementValue(int32_t rm, PatternInUse slot, Axis axis, double v);
+Extended DisplacementValue(int32_t rm, PatternInUse slot, Axis axis, double v);
 
 }  // namespace veltany

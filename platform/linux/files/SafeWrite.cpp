@@ -2,7 +2,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#if __has_include(<linux/openat2.h>)
 #include <linux/openat2.h>
+#endif
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/syscall.h>
@@ -94,12 +96,16 @@ std::optional<std::string> RealTarget(const std::string& path) {
 Descriptor OpenFolder(const std::string& path) {
     char resolved[PATH_MAX];
     const char* real = ::realpath(path.c_str(), resolved) ? resolved : path.c_str();
-    for (const std::uint64_t flags : {std::uint64_t{O_RDONLY}, std::uint64_t{O_PATH}}) {
+    for (const int flags : {O_RDONLY, O_PATH}) {
+        long fd = -1;
+        errno = ENOSYS;
+#ifdef RESOLVE_NO_SYMLINKS
         open_how how {};
-        how.flags = flags | O_DIRECTORY | O_CLOEXEC;
+        how.flags = static_cast<std::uint64_t>(flags | O_DIRECTORY | O_CLOEXEC);
         how.resolve = RESOLVE_NO_SYMLINKS;
-        long fd = ::syscall(SYS_openat2, AT_FDCWD, real, &how, sizeof how);
-        if (fd < 0 && errno == ENOSYS) fd = ::open(real, static_cast<int>(how.flags) | O_NOFOLLOW);
+        fd = ::syscall(SYS_openat2, AT_FDCWD, real, &how, sizeof how);
+#endif
+        if (fd < 0 && errno == ENOSYS) fd = ::open(real, flags | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
         if (fd >= 0) return Descriptor(static_cast<int>(fd));
         if (errno != EACCES) break;
     }
@@ -151,6 +157,10 @@ bool Unsupported(int result) { return result == 0 || errno == EPERM || errno == 
 
 // Extended attributes, ACLs among them, go to the new file too; false where one cannot.
 bool CopyAttributes(int from, int to) {
+#ifdef __EMSCRIPTEN__
+    (void)from, (void)to;  // emscripten's file systems keep no extended attributes
+    return true;
+#endif
     const ssize_t size = ::flistxattr(from, nullptr, 0);
     if (size <= 0) return size == 0 || errno == ENOTSUP || Failed("flistxattr");
     std::string names(static_cast<std::size_t>(size), '\0');
@@ -171,7 +181,7 @@ bool CopyAttributes(int from, int to) {
 Descriptor CreateTemporary(const SaveTarget& t, std::string& name) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         unsigned char random[6];
-        if (::getrandom(random, sizeof random, 0) != sizeof random) break;
+        if (::getentropy(random, sizeof random) != 0) break;
         name = TemporaryPrefix(t);
         for (unsigned char r : random) name += NameLetters[r % NameLetters.size()];
         const int fd = ::openat(t.folder.get(), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -241,7 +251,11 @@ SaveResult RenameOverRead(const SaveTarget& t, const std::string& bytes) {
     const bool there = ::fstatat(t.folder.get(), t.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0;
     int renamed = -1;
     if (!t.exists && !there) {
+#ifdef RENAME_NOREPLACE
         renamed = ::renameat2(t.folder.get(), temp->c_str(), t.folder.get(), t.name.c_str(), RENAME_NOREPLACE);
+#else
+        errno = EINVAL;  // a system without the no-replace rename: the look above has to do
+#endif
         if (renamed != 0 && errno == EINVAL) renamed = ::renameat(t.folder.get(), temp->c_str(), t.folder.get(), t.name.c_str());
     } else if (t.exists && there && AsRead(t, now)) {
         renamed = ::renameat(t.folder.get(), temp->c_str(), t.folder.get(), t.name.c_str());
@@ -263,8 +277,10 @@ SaveResult RenameOverRead(const SaveTarget& t, const std::string& bytes) {
 // Room for the new bytes before the file is touched, so a full disk fails with nothing written.
 bool Reserve(int fd, std::size_t oldSize, std::size_t newSize) {
     if (newSize <= oldSize) return true;
+#ifndef __EMSCRIPTEN__  // which has posix_fallocate alone
     if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(newSize)) == 0) return true;
     if (errno != EOPNOTSUPP) return Failed("fallocate");
+#endif
     if (const int why = ::posix_fallocate(fd, 0, static_cast<off_t>(newSize)); why == 0) return true;
     else errno = why;
     Failed("posix_fallocate");

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <type_traits>
+
+namespace veltany {
+
+// The motion rules' arithmetic: a 64-bit significand, a 15-bit exponent, every operation rounded
+// to nearest with ties to even, as the x87 does at its full precision. Where the compiler's
+// long double is that type it is used as it is; elsewhere (AArch64's quadruple, WebAssembly's,
+// MSVC's double) SoftExtended gives the same bits in software, so the swarm moves alike on every
+// CPU.
+class SoftExtended {
+public:
+    constexpr SoftExtended() = default;
+    SoftExtended(int32_t v) : SoftExtended(FromInt64(v)) {}
+    SoftExtended(int64_t v) : SoftExtended(FromInt64(v)) {}
+    SoftExtended(double v);
+    SoftExtended(float v) : SoftExtended(static_cast<double>(v)) {}
+
+    // The stored form: sign and biased exponent, then the significand with its leading bit.
+    static constexpr SoftExtended FromBits(uint16_t signAndExponent, uint64_t significand) {
+        SoftExtended e;
+        e.se_ = signAndExponent;
+        e.m_ = significand;
+        return e;
+    }
+    uint16_t SignAndExponent() const { return se_; }
+    uint64_t Significand() const { return m_; }
+
+    explicit operator double() const;
+    explicit operator int64_t() const;  // toward zero; the value must fit
+
+    friend SoftExtended operator+(SoftExtended a, SoftExtended b);
+    friend SoftExtended operator-(SoftExtended a, SoftExtended b);
+    friend SoftExtended operator*(SoftExtended a, SoftExtended b);
+    friend SoftExtended operator/(SoftExtended a, SoftExtended b);
+    friend SoftExtended operator-(SoftExtended a) { return FromBits(a.se_ ^ 0x8000, a.m_); }
+    SoftExtended& operator+=(SoftExtended b) { return *this = *this + b; }
+    SoftExtended& operator-=(SoftExtended b) { return *this = *this - b; }
+
+    friend bool operator==(SoftExtended a, SoftExtended b);
+    friend bool operator<(SoftExtended a, SoftExtended b);
+    friend bool operator!=(SoftExtended a, SoftExtended b) { return !(a == b); }
+    friend bool operator>(SoftExtended a, SoftExtended b) { return b < a; }
+    friend bool operator<=(SoftExtended a, SoftExtended b) { return a < b || a == b; }
+    friend bool operator>=(SoftExtended a, SoftExtended b) { return b < a || a == b; }
+
+private:
+    static SoftExtended FromInt64(int64_t v);
+    uint16_t se_ = 0;
+    uint64_t m_ = 0;
+};
+
+#ifdef VELTANY_SOFT_EXTENDED
+inline constexpr bool HardwareExtended = false;  // forced, to prove the two alike
+#else
+inline constexpr bool HardwareExtended = std::numeric_limits<long double>::digits == 64 &&
+                                         std::numeric_limits<long double>::max_exponent == 16384;
+#endif
+using Extended = std::conditional_t<HardwareExtended, long double, SoftExtended>;
+
+// A constant in its stored form, so that its meaning is the same for every compiler.
+template <typename T = Extended>
+constexpr T ExtendedBits(uint16_t signAndExponent, uint64_t significand) {
+    if constexpr (std::is_same_v<T, long double>) {
+        // A whole number of 64 bits is exact in the type, and so is each halving or doubling.
+        long double v = static_cast<long double>(significand);
+        for (int e = (signAndExponent & 0x7fff) - 16383 - 63; e > 0; --e) v *= 2;
+        for (int e = (signAndExponent & 0x7fff) - 16383 - 63; e < 0; ++e) v /= 2;
+        return (signAndExponent & 0x8000) ? -v : v;
+    } else {
+        return SoftExtended::FromBits(signAndExponent, significand);
+    }
+}
+
+inline double ToDouble(Extended x) { return static_cast<double>(x); }
+inline int64_t ToInt64(Extended x) { return static_cast<int64_t>(x); }
+
+// The x87's precision control at 64 bits and rounding to nearest, on the thread that calls it,
+// where the hardware type is the x87's (a thread made with a bare CreateThread, or a FreeBSD
+// process, starts at 53 bits); nothing elsewhere.
+void EnsureExtendedPrecision();
+
+}  // namespace veltany
