@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
         case veltany::Options::Action::Help: veltany::platform::TellTheUser(veltany::Usage(), false); return 0;
         case veltany::Options::Action::Version: veltany::platform::TellTheUser("veltany " VELTANY_VERSION "\n", false); return 0;
         case veltany::Options::Action::Error:
-            veltany::platform::TellTheUser("veltany: " + options.error + "\n" + veltany::Usage(), true);
+            veltany::platform::TellTheUser("veltany: " + options.error + "\nTry 'veltany --help' for the options.\n", true);
             return 2;
         case veltany::Options::Action::Run: break;
     }
