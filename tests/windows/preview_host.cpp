@@ -1,10 +1,12 @@
 // A stand-in for the screensaver settings' preview: a small window whose handle is printed, and
 // that answers on standard output what a test asks on standard input:
 //   child   the class and client size of its child window ("none" without one)
+//   size W H  gives its client area that size, as the preview's dialog may
 //   close   destroys the window, and the program ends
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -21,6 +23,11 @@ LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
             DestroyWindow(hwnd);
             PostQuitMessage(0);
             std::puts("closed");
+        } else if (std::strncmp(line, "size ", 5) == 0) {
+            RECT frame{0, 0, std::atoi(line + 5), std::atoi(std::strchr(line + 5, ' ') ? std::strchr(line + 5, ' ') + 1 : "0")};
+            AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
+            SetWindowPos(hwnd, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top, SWP_NOMOVE | SWP_NOZORDER);
+            std::puts("sized");
         } else if (std::strcmp(line, "child") == 0) {
             HWND child = GetWindow(hwnd, GW_CHILD);
             wchar_t name[64] = L"none";

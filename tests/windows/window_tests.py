@@ -203,6 +203,15 @@ def test_keys(ctx):
     linux.wait_status(ctx, p, 3, 10, 0, "keys-shift-up", also=linux.after_ticks(10))
     p.key("alt+Down", "alt+Down", "alt+Down")
     linux.wait_status(ctx, p, 3, 7, 0, "keys-alt-down", also=linux.after_ticks(7))
+    # Alt with the wheel, then Alt let go: no menu opens, and the next Up is the program's (the
+    # period set to 0 first, so that only Up can change the mode).
+    p.key("shift+Down")
+    linux.wait_status(ctx, p, 3, 0, 0, "keys-period-off", also=[(m, 0, 0) for m in range(5)])
+    mode = next(m for m in range(5) if linux.same_text(p.shot(), ctx.expected_text(m, 0, 0), linux.STATUS_BOX))
+    ctx.display.run("xdotool", "keydown", "alt", "click", "5")
+    ctx.display.run("xdotool", "keyup", "alt")
+    p.key("Up")
+    linux.wait_status(ctx, p, (mode + 1) % 5, 0, 0, "keys-up-after-alt-wheel")
 
 
 def test_close_and_restart(ctx):
@@ -334,6 +343,12 @@ def test_screensaver_full_screen(ctx):
     ctx.display.run("xdotool", "mousemove", "400", "300")
     rc = p.proc.wait(timeout=30)
     check(rc == 0, "a move of the mouse ended the screensaver with %d" % rc)
+    # And a turn of the wheel, the pointer still.
+    p = ctx.launch(saver=True, args=["/s"], folder=p.folder)
+    saver_picture(ctx, p, "before-the-wheel")
+    ctx.display.run("xdotool", "click", "5")
+    rc = p.proc.wait(timeout=30)
+    check(rc == 0, "a turn of the wheel ended the screensaver with %d" % rc)
 
 
 def test_screensaver_settings(ctx):
@@ -373,6 +388,8 @@ def test_screensaver_preview(ctx):
         return host.stdout.readline().strip()
     wait_until(lambda: ask("child") == "TForm1 152 112", 20, "no 152 x 112 child in the preview: %s" % ask("child"))
     check(p.proc.poll() is None, "the preview ended by itself")
+    check(ask("size 200 150") == "sized", "the host did not resize")
+    wait_until(lambda: ask("child") == "TForm1 200 150", 20, "the child kept its size: %s" % ask("child"))
     check(ask("close") == "closed", "the host did not close its window")
     check(p.proc.wait(timeout=30) == 0, "the preview did not end cleanly with its window")
 

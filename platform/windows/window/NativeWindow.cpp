@@ -224,12 +224,14 @@ void NativeWindow::KeyDown(WPARAM key) {
     const control::Modifiers held = Held();
     // Tab and Shift+Tab belong to the window's own dialog keys and reach no handler.
     if (key == VK_TAB && !held.alt && (GetKeyState(VK_CONTROL) & 0x8000) == 0) return;
+    if (held.alt && (key == VK_UP || key == VK_DOWN)) altCommand_ = true;
     if (owner_.OnKeyDown) Run([&] { owner_.OnKeyDown(static_cast<int>(key), held); });
 }
 
 // A notch is 120 units; finer wheels and touchpads send parts of one, which add up.
 void NativeWindow::Wheel(WPARAM wParam) {
     const control::Modifiers held = Held();
+    if (held.alt) altCommand_ = true;
     const float notches = static_cast<float>(GET_WHEEL_DELTA_WPARAM(wParam)) / WHEEL_DELTA;
     for (int n = wheel_.Add(notches); n != 0; n += n > 0 ? -1 : 1) {
         if (n > 0 && owner_.OnMouseWheelUp) Run([&] { owner_.OnMouseWheelUp(held); });
@@ -257,6 +259,8 @@ bool NativeWindow::EndsTheScreensaver(UINT message, LPARAM lParam) {
         case WM_RBUTTONDOWN:
         case WM_MBUTTONDOWN:
         case WM_XBUTTONDOWN:
+        case WM_MOUSEWHEEL:
+        case WM_MOUSEHWHEEL:
             return true;
         case WM_ACTIVATEAPP:
             return false;  // handled below: the focus may go to a window of ours meanwhile
@@ -302,8 +306,17 @@ LRESULT NativeWindow::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
             KeyDown(wParam);
             return 0;
         case WM_SYSKEYDOWN:
+            if (wParam == VK_MENU && !(lParam & (1 << 30))) altCommand_ = false;  // a new press of Alt
             KeyDown(wParam);
             break;  // Alt+F4 and the system menu still work
+        case WM_SYSCOMMAND:
+            // Releasing Alt after Alt with the wheel or an arrow (our own commands) is no request
+            // for the menu; a lone press and release still is.
+            if ((wParam & 0xFFF0) == SC_KEYMENU && lParam == 0 && altCommand_) {
+                altCommand_ = false;
+                return 0;
+            }
+            break;
         case WM_MOUSEWHEEL:
             Wheel(wParam);
             return 0;
@@ -321,6 +334,7 @@ LRESULT NativeWindow::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
                 if (owner_.Hint.Advance(GetTickCount())) ShowHint(owner_.Hint.Visible());
                 ScheduleHint();
             } else if (OnTimer) {
+                FollowHost();
                 OnTimer(wParam);
             }
             return 0;
@@ -355,6 +369,18 @@ LRESULT NativeWindow::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
     }
     return DefWindowProcW(hwnd_, message, wParam, lParam);
+}
+
+// A child of another program's window keeps its size (the system's preview may be resized); the
+// system tells a child nothing of it, so it is looked at with each of the loop's timers.
+void NativeWindow::FollowHost() {
+    if (!host_) return;
+    RECT host{}, mine{};
+    if (!GetClientRect(host_, &host) || !GetClientRect(hwnd_, &mine)) return;
+    if (host.right != mine.right || host.bottom != mine.bottom) {
+        SetWindowPos(hwnd_, nullptr, 0, 0, host.right, host.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+        InvalidateRect(hwnd_, nullptr, FALSE);
+    }
 }
 
 // Another program's window is named by its handle, as the system's screensaver preview gives it.

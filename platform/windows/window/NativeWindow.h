@@ -53,6 +53,7 @@ private:
     void Run(const std::function<void()>& handler);
     bool EndsTheScreensaver(UINT message, LPARAM lParam);
     void LeaveFullscreen();
+    void FollowHost();
 
     Window& owner_;
     HWND hwnd_ = nullptr;
@@ -60,6 +61,7 @@ private:
     HWND host_ = nullptr;
     std::wstring hintText_;
     bool tracking_ = false;  // asked to hear when the pointer leaves
+    bool altCommand_ = false;  // Alt held for one of our commands: its release opens no menu
     bool active_ = true;  // the application counts as active from the start
     bool closed_ = false;
     bool screensaver_ = false;
