@@ -52,6 +52,10 @@ std::string LastSaveFailure();
 // The separator of the platform's paths, as the program puts a file's name after its folder.
 extern const char PathSeparator;
 
+// How a new settings file's lines end, as the platform's own profile files do ("\r\n" on
+// Windows); a file that has lines keeps its own.
+extern const char* const NewFileLineEnd;
+
 // Where the settings live: whether a file of that name beside the program is the user's to
 // write (the folder is the user's, or the file there is), and else the program's own folder
 // among the user's settings (on Linux $XDG_CONFIG_HOME/veltany, on Windows the roaming

@@ -81,7 +81,7 @@ void IniFile::WriteIntegers(std::string_view section,
     platform::FileRewrite file(path_, SaveLimit);
     if (!file.Opened()) throw IniWriteError(path_, platform::LastSaveFailure());
     EditableText edit(file.Bytes());
-    for (const auto& [key, value] : values) edit.text = WithValue(edit.text, section, key, std::to_string(value));
+    for (const auto& [key, value] : values) edit.text = WithValue(edit.text, section, key, std::to_string(value), platform::NewFileLineEnd);
     if (!file.Save(edit.Bytes())) throw IniWriteError(path_, platform::LastSaveFailure());
 }
 

@@ -87,9 +87,10 @@ std::string_view LineBreakBeforeAddition(std::string_view file, std::string_view
     return file.back() == '\r' ? "\n" : eol;
 }
 
-std::string_view LineEnding(std::string_view file) {
+std::string_view LineEnding(std::string_view file, std::string_view otherwise) {
     const std::size_t nl = file.find('\n');
-    return nl != std::string_view::npos && nl > 0 && file[nl - 1] == '\r' ? "\r\n" : "\n";
+    if (nl == std::string_view::npos) return otherwise;
+    return nl > 0 && file[nl - 1] == '\r' ? "\r\n" : "\n";
 }
 
 }  // namespace
@@ -175,9 +176,9 @@ std::optional<std::string> FindValue(std::string_view file, std::string_view sec
 }
 
 std::string WithValue(std::string_view file, std::string_view section, std::string_view key,
-                      std::string_view value) {
+                      std::string_view value, std::string_view newFileLineEnd) {
     const Place place = Locate(file, section, key);
-    const std::string_view eol = LineEnding(file);
+    const std::string_view eol = LineEnding(file, newFileLineEnd);
     std::string out;
     out.reserve(file.size() + key.size() + value.size() + section.size() + 8);
     if (place.keyFound) {

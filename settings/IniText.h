@@ -76,8 +76,9 @@ private:
 // The value text of a key, trimmed and unquoted, from a whole file's text.
 std::optional<std::string> FindValue(std::string_view file, std::string_view section, std::string_view key);
 
-// The file's text with the key set to value, every other byte kept.
+// The file's text with the key set to value, every other byte kept; lines added end as the
+// file's first line does, or with newFileLineEnd where it has no line end yet.
 std::string WithValue(std::string_view file, std::string_view section, std::string_view key,
-                      std::string_view value);
+                      std::string_view value, std::string_view newFileLineEnd = "\n");
 
 }  // namespace veltany::settings

@@ -57,5 +57,10 @@ TEST(IniText, WritingKeepsEveryOtherByte) {
         {"likewise before a new section", "[A]\nk=v\r", "mode", "2", "[A]\nk=v\r\n[FORM1]\nmode=2\n"},
     };
     for (const Case& c : cases) EXPECT_EQ(WithValue(c.before, "FORM1", c.key, c.value), c.after) << c.what;
+    // Where the platform's files end their lines with CRLF: a file with no line end yet takes
+    // them, one with lines keeps its own.
+    EXPECT_EQ(WithValue("", "FORM1", "mode", "3", "\r\n"), "[FORM1]\r\nmode=3\r\n");
+    EXPECT_EQ(WithValue("; one line", "FORM1", "mode", "3", "\r\n"), "; one line\r\n[FORM1]\r\nmode=3\r\n");
+    EXPECT_EQ(WithValue("[A]\nk=v\n", "FORM1", "mode", "3", "\r\n"), "[A]\nk=v\n[FORM1]\nmode=3\n");
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,13 @@ AnimationState State(int time, int rm) {
 
 }  // namespace
 
+// Lines as a new file on this platform ends them.
+static std::string Lines(std::initializer_list<const char*> lines) {
+    std::string text;
+    for (const char* line : lines) text += std::string(line) + veltany::platform::NewFileLineEnd;
+    return text;
+}
+
 TEST(SettingsFiles, TheFirstSaveMakesTheFileAndNothingElse) {
     TempFolder dir;
     // As the program names it: its folder with its own separator, then one more.
@@ -42,14 +50,14 @@ TEST(SettingsFiles, TheFirstSaveMakesTheFileAndNothingElse) {
     veltany::settings::ReadParams(s, path);  // no file: the fields stay
     EXPECT_EQ(s.time, 5);
     veltany::settings::WriteParams(State(12, 4), path);
-    EXPECT_EQ(Slurp(path), "[FORM1]\ntime_sec=12\nmode=4\n");
+    EXPECT_EQ(Slurp(path), Lines({"[FORM1]", "time_sec=12", "mode=4"}));  // a new file: the platform's line ends
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"option.ini"});  // no temporary, no lock left
     AnimationState back;
     veltany::settings::ReadParams(back, path);
     EXPECT_EQ(back.time, 12);
     EXPECT_EQ(back.rm, 4);
     veltany::settings::WriteParams(State(13, 1), path);  // the file there now: replaced
-    EXPECT_EQ(Slurp(dir.File("option.ini")), "[FORM1]\ntime_sec=13\nmode=1\n");
+    EXPECT_EQ(Slurp(dir.File("option.ini")), Lines({"[FORM1]", "time_sec=13", "mode=1"}));
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"option.ini"});
 }
 
@@ -123,7 +131,7 @@ TEST(SettingsFiles, TheConfigurationFolderIsMadeAtTheFirstSave) {
     TempFolder dir;
     const std::string path = dir.File("config") + "/veltany/option.ini";
     veltany::settings::WriteParams(State(0, 2), veltany::settings::SettingsLocation{path, true});
-    EXPECT_EQ(Slurp(path), "[FORM1]\ntime_sec=0\nmode=2\n");
+    EXPECT_EQ(Slurp(path), Lines({"[FORM1]", "time_sec=0", "mode=2"}));
     // The program's own folder, when it takes a new file, is where the settings live.
     EXPECT_TRUE(veltany::platform::ProgramFolderIsTheUsers(dir.File(""), "option.ini"));
 }

@@ -421,7 +421,9 @@ def test_read_only_program_folder(ctx):
         q.key("Up")
         linux.wait_status(ctx, q, 1, 0, 0, "roaming-up")
         q.close()
-        check(os.path.exists(saved) and "mode=1" in open(saved).read(), "APPDATA=%r: not saved in %s" % (appdata[:10], saved))
+        # A new file, with Windows' own line ends.
+        check(os.path.exists(saved) and open(saved, newline="").read() == "[FORM1]\r\ntime_sec=0\r\nmode=1\r\n",
+              "APPDATA=%r: not saved as a new file in %s" % (appdata[:10], saved))
         os.unlink(saved)
     check(not os.listdir(here), "written into the current folder: %s" % os.listdir(here))
     for f in (folder, p.folder):

@@ -74,6 +74,7 @@ std::string ConfigurationFolder(const char* xdgConfigHome, const char* home) {
     return std::string(home && home[0] ? home : ".") + "/.config";
 }
 
+const char* const NewFileLineEnd = "\n";
 const char PathSeparator = '/';
 
 // $XDG_CONFIG_HOME/veltany, or ~/.config/veltany where that variable is unset or not absolute.

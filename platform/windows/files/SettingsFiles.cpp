@@ -247,6 +247,7 @@ bool ProgramFolderIsTheUsers(const std::string& programDirectory, const std::str
     return made.Valid();
 }
 
+const char* const NewFileLineEnd = "\r\n";
 const char PathSeparator = '\\';
 
 // The user's roaming application data, where Windows programs keep their settings, as the
