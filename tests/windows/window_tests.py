@@ -235,18 +235,18 @@ def test_read_only_settings(ctx):
     linux.wait_status(ctx, p, 1, 0, 0, "read-only-start")
     p.key("Up")
     linux.wait_status(ctx, p, 2, 0, 0, "read-only-up")
-    for answer in (["Return"], ["Tab", "Return"]):
+    for answer in (["Return"], ["Escape"], ["Tab", "Return"]):
         p.key("alt+F4")
         box = p.find_window("^Veltany$")
-        subprocess.run(["import", "-window", box, os.path.join(ctx.args.out, "box-%d.png" % len(answer))],
+        subprocess.run(["import", "-window", box, os.path.join(ctx.args.out, "box-%s.png" % "-".join(answer))],
                        env=ctx.display.env, timeout=30)
         ctx.display.run("xdotool", "windowfocus", "--sync", box)
         for k in answer:
             ctx.display.run("xdotool", "key", k)
-        if len(answer) == 1:
+        if len(answer) == 1:  # OK, or Escape, which answers as OK does
             wait_until(lambda: not ctx.display.run("xdotool", "search", "--onlyvisible", "--name", "^Veltany$",
-                                                   check_rc=False).split(), 20, "the box stayed after OK")
-            check(p.proc.poll() is None, "OK closed the window")
+                                                   check_rc=False).split(), 20, "the box stayed after %s" % answer[0])
+            check(p.proc.poll() is None, "%s closed the window" % answer[0])
             linux.wait_status(ctx, p, 2, 0, 0, "read-only-stayed")
     rc = p.proc.wait(timeout=30)
     check(rc == 0, "closing without saving ended with %d" % rc)

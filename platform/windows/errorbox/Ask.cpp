@@ -25,27 +25,32 @@ TaskDialogFunction TaskDialogOfTheSystem() {
                     : nullptr;
 }
 
-// The button chosen; -1 where the task dialog could not be shown. Escape answers nothing: leaving
+// The button chosen; -1 where the task dialog could not be shown. Escape, Alt+F4 and the close
+// button answer as a dialog's cancel does: the first button ("OK", the window stays); leaving
 // without saving takes the button that says so.
 int AskInTaskDialog(HWND owner, const std::wstring& title, const std::wstring& message,
                     const std::vector<std::wstring>& buttons) {
     static const TaskDialogFunction show = TaskDialogOfTheSystem();
     if (!show) return -1;
+    // The first button is the dialog's cancel too, so that every way of cancelling gives it.
     std::vector<TASKDIALOG_BUTTON> choices;
-    for (std::size_t i = 0; i < buttons.size(); ++i) choices.push_back({static_cast<int>(100 + i), buttons[i].c_str()});
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        choices.push_back({i == 0 ? IDCANCEL : static_cast<int>(100 + i), buttons[i].c_str()});
+    }
     TASKDIALOGCONFIG config{};
     config.cbSize = sizeof config;
     config.hwndParent = owner;
-    config.dwFlags = TDF_POSITION_RELATIVE_TO_WINDOW;
+    config.dwFlags = TDF_POSITION_RELATIVE_TO_WINDOW | TDF_ALLOW_DIALOG_CANCELLATION;
     config.pszWindowTitle = title.c_str();
     config.pszMainIcon = TD_ERROR_ICON;
     config.pszContent = message.c_str();
     config.cButtons = static_cast<UINT>(choices.size());
     config.pButtons = choices.data();
-    config.nDefaultButton = 100;
+    config.nDefaultButton = IDCANCEL;
     int chosen = 0;
-    if (FAILED(show(&config, &chosen, nullptr, nullptr)) || chosen < 100) return -1;
-    return chosen - 100;
+    if (FAILED(show(&config, &chosen, nullptr, nullptr))) return -1;
+    if (chosen == IDCANCEL) return 0;
+    return chosen < 100 ? -1 : chosen - 100;
 }
 
 }  // namespace
