@@ -26,7 +26,7 @@ def pe_timestamp(data):
 
 
 def main():
-    archive, objdump, wine_run, prefix = sys.argv[1:5]
+    archive, objdump, wine_run, prefix, icon_probe = sys.argv[1:6]
     with zipfile.ZipFile(archive) as z:
         names = sorted(z.namelist())
         check(names == ["LICENSE.txt", "README.txt", "veltany.exe", "veltany.scr"], "the zip holds %s" % names)
@@ -39,14 +39,27 @@ def main():
         check(pe_timestamp(data) == 0, "%s carries a build date" % program)
         check("ProductVersion".encode("utf-16-le") in data and "1.0".encode("utf-16-le") in data,
               "%s has no version information" % program)
+        licence = next(line for line in open(os.path.join(os.path.dirname(__file__), "..", "..", "LICENSE"))
+                       if line.startswith("Copyright ")).strip()
+        check(licence.encode("utf-16-le") in data, "%s does not carry the licence's line %r" % (program, licence))
         imports = subprocess.run([objdump, "-p", path], capture_output=True, text=True, check=True).stdout
         dlls = {line.split(":", 1)[1].strip().lower() for line in imports.splitlines() if "DLL Name:" in line}
         check(dlls and dlls <= SYSTEM, "%s needs %s beside it" % (program, sorted(dlls - SYSTEM)))
-        check(b"\x89PNG" in data, "%s has no icon" % program)
     display = Display()
     env = dict(display.env, WINEPREFIX=prefix)
     subprocess.run(["wineserver", "-k"], env=env, capture_output=True)
     subprocess.run(["wineserver", "-w"], env=env, capture_output=True)
+    # The icon as Explorer draws it, from the small list to the 256-pixel view: at every size the
+    # surface's blue with white points, as the bitmaps were drawn, no colour swapped.
+    for program in ("veltany.exe", "veltany.scr"):
+        for size in (16, 32, 48, 256):
+            out = subprocess.run([wine_run, prefix, icon_probe, os.path.join(work, program), str(size)], env=display.env,
+                                 capture_output=True, text=True, timeout=120).stdout.split()
+            check(len(out) == 3, "%s's icon at %d: %r" % (program, size, out))
+            blue, white, reddish = map(int, out)
+            check(blue > size * size // 2 and white > 0 and reddish == 0,
+                  "%s's icon at %d is not the blue surface with white points: %d blue, %d white, %d reddish pixels"
+                  % (program, size, blue, white, reddish))
     proc = subprocess.Popen([wine_run, prefix, os.path.join(work, "veltany.exe")], env=display.env,
                             stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     try:
