@@ -1,4 +1,4 @@
-// The driver on Windows: the program's own back surface, its GDI text and its PNG writer.
+// The driver on Windows: the program's own back surface, its GDI text, and the system's PNG encoder.
 #include <fcntl.h>
 #include <io.h>
 
@@ -29,8 +29,8 @@ public:
         const std::string png =
             platform::EncodePng(surface_.Pixels(), platform::SurfaceWidth, platform::SurfaceHeight);
         std::fflush(stdout);  // the dumps before it come first
-        if (!platform::SaveFile(path, png)) {
-            const std::string cause = platform::LastSaveFailure();
+        if (png.empty() || !platform::SaveFile(path, png)) {
+            const std::string cause = png.empty() ? "the picture could not be encoded" : platform::LastSaveFailure();
             return "cannot write " + path + (cause.empty() ? "" : " (" + cause + ")");
         }
         return std::nullopt;
