@@ -490,6 +490,33 @@ def test_screensaver_settings_unlisted(ctx):
     forget_screensaver_settings(ctx)
 
 
+def set_dpi(ctx, dpi):
+    """The prefix's pixels an inch, as Wine's settings set them; taken at the next start of Wine."""
+    end_wine(ctx.args.prefix)
+    subprocess.run([ctx.args.wine_run, ctx.args.prefix, "reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels",
+                    "/t", "REG_DWORD", "/d", str(dpi), "/f"], env=ctx.display.env, capture_output=True, timeout=120,
+                   check=True)
+    end_wine(ctx.args.prefix)
+
+
+def test_high_dpi(ctx):
+    """At 96, 120, 144 and 192 pixels an inch the window shows the same 401 x 411 picture: its two
+    lines where they are at 96 (the program is unaware of DPI; the system magnifies it whole)."""
+    expected = ctx.expected_text(0, 0, 0)  # at the prefix's 96
+    try:
+        for dpi in (120, 144, 192):
+            set_dpi(ctx, dpi)
+            p = ctx.launch()
+            _, _, w, h = p.geometry()
+            check((w, h) == (401, 411), "at %d DPI the client area is %dx%d" % (dpi, w, h))
+            shot = eventually(lambda: p.shot(os.path.join(ctx.args.out, "dpi-%d.png" % dpi)), 20)
+            check(linux.same_text(shot, expected, linux.TITLE_BOX), "at %d DPI the title differs from 96's" % dpi)
+            check(linux.same_text(shot, expected, linux.STATUS_BOX), "at %d DPI the status line differs from 96's" % dpi)
+            p.close()
+    finally:
+        set_dpi(ctx, 96)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("test")

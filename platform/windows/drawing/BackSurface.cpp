@@ -62,13 +62,13 @@ void BackSurface::Fill(uint32_t deviceValue) {
     std::fill_n(bits_, static_cast<std::size_t>(SurfaceWidth) * SurfaceHeight, deviceValue);
 }
 
-// Sizes in points, as the desktop's fonts take them: at the screen's pixels per inch.
+// Sizes in points at 96 pixels an inch, whatever the screen's: the surface is a picture of
+// 401 × 411 pixels that the system magnifies whole where the screen has more (the program is
+// declared unaware of DPI), so its two lines keep their places and never overlap.
 HFONT BackSurface::FontOf(int points) {
     if (auto found = fonts_.find(points); found != fonts_.end()) return found->second;
-    HDC screen = GetDC(nullptr);
-    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-    if (screen) ReleaseDC(nullptr, screen);
-    HFONT font = CreateFontW(-MulDiv(points, dpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, RUSSIAN_CHARSET,
+    constexpr int PixelsPerInch = 96;
+    HFONT font = CreateFontW(-MulDiv(points, PixelsPerInch, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, RUSSIAN_CHARSET,
                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
                              FontFace);
     fonts_[points] = font;
