@@ -45,7 +45,7 @@ const Option Table[] = {
     {"window", nullptr, "the ordinary window (the default)", [](Options&, const char*) { return std::string(); }},
     {"root", nullptr, "draw into $XSCREENSAVER_WINDOW or the root window, as a hack",
      [](Options& o, const char*) { o.root = true; return std::string(); }},
-    {"window-id", "ID", "draw into that window (decimal or 0x hex); wins over --root",
+    {"window-id", "ID", "draw into that window (see Usage for its words)",
      [](Options& o, const char* v) {
          o.windowId = components::ParseWindowId(v);
          return std::string(o.windowId ? "" : "--window-id takes a window id, decimal or 0x hexadecimal");
@@ -99,7 +99,7 @@ std::vector<const Option*> Named(std::string_view name) {
 
 // GNU's long options, with one dash too and with unique abbreviations, as getopt_long_only reads
 // them; "--" ends the options, and anything after them is an error.
-Options ParseCommandLine(int argc, char** argv) {
+Options ParseCommandLine(int argc, char** argv, bool rootWindow) {
     Options o;
     bool window = false;
     int i = 1;
@@ -124,6 +124,7 @@ Options ParseCommandLine(int argc, char** argv) {
             return Error("ambiguous option: " + word + " (" + names + ")");
         }
         const Option& row = *rows[0];
+        if (!rootWindow && std::string_view(row.name) == "root") return Error("there is no root window to draw into here: " + word);
         std::string value;
         if (!row.value) {
             if (equals != std::string_view::npos) return Error("option takes no value: " + word);
@@ -143,23 +144,25 @@ Options ParseCommandLine(int argc, char** argv) {
     return o;
 }
 
-std::string Usage() {
+std::string Usage(const UsageWords& words) {
     std::string usage =
         "Usage: veltany [OPTION]...\n"
         "A swarm of white points drifting on a blue surface.\n"
         "\n";
     for (const Option& row : Table) {
+        if (!words.rootWindow && std::string_view(row.name) == "root") continue;
         std::string left = std::string("  --") + row.name + (row.value ? std::string(" ") + row.value : "");
         left.resize(std::max<std::size_t>(left.size() + 1, 18), ' ');
-        usage += left + row.help + "\n";
+        std::string help = row.help;
+        if (std::string_view(row.name) == "window-id") {
+            help = "draw into that window (" + words.windowId + ")" + (words.rootWindow ? "; wins over --root" : "");
+        }
+        usage += left + help + "\n";
     }
-    usage +=
-        "\n"
-        "Options take one dash too (-root, -window-id ID), as screensaver hacks' do.\n"
-        "Up and Down, or the mouse wheel, change the mode; with Shift held they change\n"
-        "the automatic-change period by 10 seconds, with Alt held by 1 second.\n"
-        "The mode and the period are kept in option.ini (see veltany(1)); drawn into\n"
-        "another program's window, Veltany reads them and never writes them.\n";
+    usage += "\n"
+             "Up and Down, or the mouse wheel, change the mode; with Shift held they change\n"
+             "the automatic-change period by 10 seconds, with Alt held by 1 second.\n" +
+             words.footing;
     return usage;
 }
 

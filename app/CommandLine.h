@@ -22,11 +22,19 @@ struct Options {
     bool screensaver = false;      // started by the desktop as its screensaver (never on the command line)
 };
 
-// GNU long options, with one dash too as XScreenSaver's hacks take them (-root, -window-id).
-Options ParseCommandLine(int argc, char** argv);
+// What the platform's help says in its own words: whether it has a root window to draw into
+// (--root: X's, or $XSCREENSAVER_WINDOW), what a window id is there, and the help's last lines.
+struct UsageWords {
+    bool rootWindow = true;
+    std::string windowId = "decimal or 0x hex";
+    std::string footing;
+};
 
-// The usage that --help prints, and an error prints on standard error; made from the same table
-// as the parser.
-std::string Usage();
+// GNU long options, with one dash too as XScreenSaver's hacks take them (-root, -window-id);
+// --root only where the platform has a root window.
+Options ParseCommandLine(int argc, char** argv, bool rootWindow = true);
+
+// The usage that --help prints, made from the same table as the parser, in the platform's words.
+std::string Usage(const UsageWords& words = {});
 
 }  // namespace veltany

@@ -40,10 +40,13 @@ int main(int argc, char** argv) {
         veltany::platform::TellTheUser("veltany: " + saver.why + "\n", true);
         return 2;
     }
+    const veltany::platform::HelpWords& help = veltany::platform::Help;
     const veltany::Options options =
-        saver.kind == Kind::None ? veltany::ParseCommandLine(argc, argv) : ScreensaverOptions(saver);
+        saver.kind == Kind::None ? veltany::ParseCommandLine(argc, argv, help.rootWindow) : ScreensaverOptions(saver);
     switch (options.action) {
-        case veltany::Options::Action::Help: veltany::platform::TellTheUser(veltany::Usage(), false); return 0;
+        case veltany::Options::Action::Help:
+            veltany::platform::TellTheUser(veltany::Usage({help.rootWindow, help.windowId, help.footing}), false);
+            return 0;
         case veltany::Options::Action::Version: veltany::platform::TellTheUser("veltany " VELTANY_VERSION "\n", false); return 0;
         case veltany::Options::Action::Error:
             veltany::platform::TellTheUser("veltany: " + options.error + "\nTry 'veltany --help' for the options.\n", true);

@@ -11,8 +11,18 @@ std::string ProgramDirectory();
 // The lower 32 bits of the high-resolution counter, or the millisecond ticks without one.
 uint32_t StartupSeed();
 
+// The command line's help in this platform's words: whether it has a root window to draw into,
+// what a window id is, and the help's last lines (options, where the settings live, the manual).
+struct HelpWords {
+    bool rootWindow;
+    const char* windowId;
+    const char* footing;
+};
+extern const HelpWords Help;
+
 // Text for whoever started the program (--help, --version, a wrong option): on its standard
-// output, or its standard error for an error; where a program has no console, in a box.
+// output, or its standard error for an error; where a program has no console, in a box, laid
+// out for one (a table of options, each description under its option).
 void TellTheUser(const std::string& text, bool error);
 
 }  // namespace veltany::platform

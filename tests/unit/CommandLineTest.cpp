@@ -124,15 +124,30 @@ TEST(CommandLine, TheHostsSettingsOverrideTheSavedOnes) {
 }
 
 TEST(CommandLine, HelpNamesEveryOptionOnLinesOfAtMost79Columns) {
-    const std::string usage = Usage();
+    const std::string usage = Usage({true, "decimal or 0x hex", "The end.\n"});
     for (const char* name : {"--fullscreen", "--scale N", "--window", "--root", "--window-id ID", "--period S",
                              "--mode N", "--no-text", "--help", "--version"}) {
         EXPECT_NE(usage.find(std::string("  ") + name + " "), std::string::npos) << name;
     }
+    EXPECT_NE(usage.find("(decimal or 0x hex); wins over --root\n"), std::string::npos);
+    EXPECT_EQ(usage.substr(usage.size() - 9), "The end.\n");
     std::size_t start = 0;
     for (std::size_t end; (end = usage.find('\n', start)) != std::string::npos; start = end + 1) {
         EXPECT_LE(end - start, 79u) << usage.substr(start, end - start);
     }
+}
+
+// A platform without a root window neither offers --root nor takes it.
+TEST(CommandLine, WithoutARootWindowThereIsNoRootOption) {
+    const std::string usage = Usage({false, "its handle", ""});
+    EXPECT_EQ(usage.find("--root"), std::string::npos) << usage;
+    EXPECT_NE(usage.find("draw into that window (its handle)\n"), std::string::npos) << usage;
+    std::vector<char*> argv;
+    std::string words[] = {"veltany", "-root"};
+    for (std::string& w : words) argv.push_back(w.data());
+    const Options o = ParseCommandLine(2, argv.data(), false);
+    EXPECT_EQ(o.action, Options::Action::Error);
+    EXPECT_EQ(o.error, "there is no root window to draw into here: -root");
 }
 
 }  // namespace

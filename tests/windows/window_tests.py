@@ -517,6 +517,21 @@ def test_high_dpi(ctx):
         set_dpi(ctx, 96)
 
 
+def test_help(ctx):
+    """--help in Windows' words: no --root (there is no root window; asked for, it is an error), the
+    settings beside veltany.exe or in %APPDATA%. (The box a program without a console shows is not
+    seen here: Wine gives a program started from a shell a console even with no streams.)"""
+    p = ctx.launch(args=["--help"], window=None)
+    out = p.proc.communicate(timeout=60)[0].decode(errors="replace")
+    check(p.proc.returncode == 0 and out.startswith("Usage: veltany"), "--help: status %s, %r" % (p.proc.returncode, out))
+    check("--root" not in out and "$XSCREENSAVER_WINDOW" not in out and "veltany(1)" not in out and "%APPDATA%" in out,
+          "--help speaks of another system: %r" % out)
+    check("  --window-id ID  draw into that window (its handle, decimal or 0x hex)\n" in out, "--help: %r" % out)
+    p = ctx.launch(args=["--root"], window=None)
+    err = p.proc.communicate(timeout=60)[1].decode(errors="replace")
+    check(p.proc.returncode == 2 and "no root window" in err, "--root: status %s, %r" % (p.proc.returncode, err))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("test")

@@ -27,6 +27,36 @@ uint32_t StartupSeed() {
     return GetTickCount();
 }
 
+const HelpWords Help = {
+    false, "its handle, decimal or 0x hex",
+    "Options take one dash too (-window-id ID). The mode and the period are kept in\n"
+    "option.ini beside veltany.exe, or in %APPDATA%\\Veltany where that folder may not\n"
+    "be written; drawn into another program's window, Veltany reads them and never\n"
+    "writes them. veltany.scr is the screensaver: /s, /p HWND and /c.\n"};
+
+namespace {
+
+// For a box, whose font is proportional: each option's description on a line of its own under
+// it, indented, in place of the console's columns of spaces.
+std::string LaidOutForABox(const std::string& text) {
+    std::string out;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(at, end - at);
+        const std::size_t gap = line.find("  ", 2);
+        if (line.rfind("  --", 0) == 0 && gap != std::string::npos) {
+            out += line.substr(2, gap - 2) + "\n\t" + line.substr(line.find_first_not_of(' ', gap)) + "\n";
+        } else {
+            out += line + "\n";
+        }
+        at = end + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
 // A program of the desktop has no console of its own: the text goes where its standard stream
 // was sent (a pipe, a file), else to the console it was started from, else into a box.
 void TellTheUser(const std::string& text, bool error) {
@@ -37,7 +67,7 @@ void TellTheUser(const std::string& text, bool error) {
         opened = out != INVALID_HANDLE_VALUE;
     }
     if (out == nullptr || out == INVALID_HANDLE_VALUE) {
-        MessageBoxW(nullptr, Wide(text).c_str(), L"Veltany", MB_OK | (error ? MB_ICONERROR : MB_ICONINFORMATION));
+        MessageBoxW(nullptr, Wide(LaidOutForABox(text)).c_str(), L"Veltany", MB_OK | (error ? MB_ICONERROR : MB_ICONINFORMATION));
         return;
     }
     DWORD written = 0;
