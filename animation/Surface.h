@@ -5,6 +5,10 @@
 
 namespace veltany {
 
+// The drawing surface's size in pixels: the window's client area, and every picture of it.
+inline constexpr int SurfaceWidth = 401;
+inline constexpr int SurfaceHeight = 411;
+
 // The drawing canvas of the back surface; colours are 24-bit RGB.
 class Canvas {
 public:

@@ -19,7 +19,7 @@ constexpr const char* HintText = "Cменить режим ↑↓ (мышь)+Shi
 }  // namespace
 
 TForm1::TForm1(platform::ModalLoop& loop, platform::WindowShape shape, settings::ParamOverrides overrides)
-    : Form1(Caption, 401, 411, shape),
+    : Form1(Caption, SurfaceWidth, SurfaceHeight, shape),
       Reports(Form1, loop),
       DXDraw1(Form1, Reports),
       writesSettings_(!Form1.DrawsIntoAHostWindow() && !shape.screensaver),

@@ -17,9 +17,6 @@ struct PixelArea {
     int x = 0, y = 0, w = 0, h = 0;
 };
 
-inline constexpr int SurfaceWidth = 401;
-inline constexpr int SurfaceHeight = 411;
-
 // The 401 × 411 back surface in the desktop's 32-bit format, drawn in memory.
 class BackSurface : public Surface, public Canvas {
 public:

@@ -5,8 +5,7 @@
 namespace veltany::platform {
 
 // The picture made smaller for a host's window that cannot hold it whole (a settings dialog's
-// preview): each output pixel takes the brightest of the pixels it covers, channel by channel,
-// so that a one-pixel point never falls between output pixels.
+// preview), by the rule every platform shrinks it by (platform/PictureFit.h), into an SDL surface.
 class Shrinker {
 public:
     // A picture of width × height (each at most the picture's own), valid until the next call.

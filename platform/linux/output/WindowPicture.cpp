@@ -6,6 +6,7 @@
 #include <array>
 #include <vector>
 
+#include "platform/PictureFit.h"
 #include "platform/linux/drawing/BackSurface.h"
 #include "components/HoverHint.h"
 #include "platform/linux/output/WindowOutput.h"
@@ -57,13 +58,9 @@ void PaintWindow(WindowOutput& out, SDL_Surface* back, const std::vector<PixelAr
     if (!out.Begin(w, h, fresh)) return;
     whole = whole || fresh;
     const PictureFit f = fit(w, h);
-    int pw = SurfaceWidth * f.scale, ph = SurfaceHeight * f.scale;
-    if (f.scale == 0) {  // as large as fits, the surface's proportions kept
-        const bool widthBound = int64_t{w} * SurfaceHeight <= int64_t{h} * SurfaceWidth;
-        pw = std::max(1, widthBound ? w : h * SurfaceWidth / SurfaceHeight);
-        ph = std::max(1, widthBound ? w * SurfaceHeight / SurfaceWidth : h);
-    }
-    const SDL_Rect area = f.centred ? SDL_Rect{(w - pw) / 2, (h - ph) / 2, pw, ph} : SDL_Rect{0, 0, pw, ph};
+    const Placement centred = CentredFit(w, h);  // the rule every platform fits the picture by
+    const SDL_Rect area = f.centred ? SDL_Rect{centred.x, centred.y, centred.width, centred.height}
+                                    : SDL_Rect{0, 0, SurfaceWidth * f.scale, SurfaceHeight * f.scale};
     if (whole) PaintAround(out, area, w, h, f.centred ? Black : ButtonFace);
     shown.clear();
     out.ShowPicture(back, area, whole, changed, shown);

@@ -10,9 +10,6 @@
 
 namespace veltany::platform {
 
-inline constexpr int SurfaceWidth = 401;
-inline constexpr int SurfaceHeight = 411;
-
 // The 401 × 411 back surface in the desktop's 32-bit format: a DIB section in memory, its pixels
 // written directly and its text through GDI, in the window's font.
 class BackSurface : public Surface, public Canvas {

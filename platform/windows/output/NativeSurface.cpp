@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/ErrorReports.h"
+#include "platform/PictureFit.h"
 #include "platform/Window.h"
 #include "platform/windows/window/NativeWindow.h"
 
@@ -81,19 +82,38 @@ void NativeSurface::PaintNoSurface(HDC dc) {
     FillRect(dc, &area, GetSysColorBrush(COLOR_HIGHLIGHT));
 }
 
-namespace {
-
-// The largest whole magnification that fits, centred; a monitor smaller than the picture shrinks it.
-RECT Fitted(const RECT& area) {
+// The picture in an area by the rule every platform shows it by: magnified by the largest whole
+// number, centred on black; an area smaller than the picture gets it shrunk, each pixel the
+// brightest of those it covers.
+void NativeSurface::PresentFitted(HDC dc, const RECT& area) {
     const int w = area.right - area.left, h = area.bottom - area.top;
-    const int scale = std::max(1, std::min(w / SurfaceWidth, h / SurfaceHeight));
-    const int pw = w < SurfaceWidth || h < SurfaceHeight ? w : SurfaceWidth * scale;
-    const int ph = w < SurfaceWidth || h < SurfaceHeight ? h : SurfaceHeight * scale;
-    const int x = area.left + (w - pw) / 2, y = area.top + (h - ph) / 2;
-    return {x, y, x + pw, y + ph};
+    const Placement at = CentredFit(w, h);
+    const int x = area.left + at.x, y = area.top + at.y;
+    const RECT around[] = {{area.left, area.top, area.right, y},
+                           {area.left, y + at.height, area.right, area.bottom},
+                           {area.left, y, x, y + at.height},
+                           {x + at.width, y, area.right, y + at.height}};
+    for (const RECT& r : around) {
+        if (r.left < r.right && r.top < r.bottom) FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    }
+    if (!back_) return;
+    if (at.scale >= 1) {
+        SetStretchBltMode(dc, COLORONCOLOR);
+        StretchBlt(dc, x, y, at.width, at.height, back_->Dc(), 0, 0, SurfaceWidth, SurfaceHeight, SRCCOPY);
+        return;
+    }
+    shrunk_.resize(static_cast<std::size_t>(at.width) * at.height);
+    ShrinkBrightest(back_->Pixels(), SurfaceWidth, SurfaceHeight, SurfaceWidth, shrunk_.data(), at.width, at.height,
+                    static_cast<std::size_t>(at.width));
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = at.width;
+    info.bmiHeader.biHeight = -at.height;  // top-down rows
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    SetDIBitsToDevice(dc, x, y, static_cast<DWORD>(at.width), static_cast<DWORD>(at.height), 0, 0, 0,
+                      static_cast<UINT>(at.height), shrunk_.data(), &info, DIB_RGB_COLORS);
 }
-
-}  // namespace
 
 // The screensaver (and a full-screen window, on its monitor) shows the picture on each monitor,
 // magnified to fit and centred on black.
@@ -112,18 +132,13 @@ void NativeSurface::PresentOnEveryMonitor(HDC dc, bool whole) {
         monitors_.clear();
         for (RECT area : monitors.areas) {
             OffsetRect(&area, -window.left, -window.top);  // the window's own coordinates
-            monitors_.push_back(Fitted(area));
+            monitors_.push_back(area);
         }
         RECT client{};
         GetClientRect(owner_.Handle(), &client);
         FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     }
-    if (!back_) return;
-    SetStretchBltMode(dc, COLORONCOLOR);
-    for (const RECT& to : monitors_) {
-        StretchBlt(dc, to.left, to.top, to.right - to.left, to.bottom - to.top, back_->Dc(), 0, 0, SurfaceWidth,
-                   SurfaceHeight, SRCCOPY);
-    }
+    for (const RECT& area : monitors_) PresentFitted(dc, area);
 }
 
 void NativeSurface::Present(HDC dc, bool whole) {
@@ -135,9 +150,7 @@ void NativeSurface::Present(HDC dc, bool whole) {
     RECT client{};
     GetClientRect(owner_.Handle(), &client);
     if (owner_.DrawsIntoAHostWindow()) {
-        if (!back_) return;
-        SetStretchBltMode(dc, client.right < SurfaceWidth ? HALFTONE : COLORONCOLOR);
-        StretchBlt(dc, 0, 0, client.right, client.bottom, back_->Dc(), 0, 0, SurfaceWidth, SurfaceHeight, SRCCOPY);
+        PresentFitted(dc, client);
         return;
     }
     // At the top left, each pixel a square of the window's scale.

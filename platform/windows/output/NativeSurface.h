@@ -38,12 +38,14 @@ private:
     void Present(HDC dc, bool whole);
     void PresentOnEveryMonitor(HDC dc, bool whole);
     void PaintNoSurface(HDC dc);
+    void PresentFitted(HDC dc, const RECT& area);
 
     DrawingSurface& self_;
     NativeWindow& owner_;
     ErrorReports& reports_;
     std::unique_ptr<BackSurface> back_;
-    std::vector<RECT> monitors_;  // where each monitor's picture goes, found again at each whole paint
+    std::vector<RECT> monitors_;  // each monitor's area, found again at each whole paint
+    std::vector<uint32_t> shrunk_;  // the picture made smaller, for an area smaller than it
     bool drawText_ = true;
     bool failed_ = false;
 };

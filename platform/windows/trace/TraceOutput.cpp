@@ -27,7 +27,7 @@ public:
     Surface& Drawing() override { return surface_; }
     std::optional<std::string> WritePng(const std::string& path) override {
         const std::string png =
-            platform::EncodePng(surface_.Pixels(), platform::SurfaceWidth, platform::SurfaceHeight);
+            platform::EncodePng(surface_.Pixels(), SurfaceWidth, SurfaceHeight);
         std::fflush(stdout);  // the dumps before it come first
         if (png.empty() || !platform::SaveFile(path, png)) {
             const std::string cause = png.empty() ? "the picture could not be encoded" : platform::LastSaveFailure();
