@@ -61,6 +61,10 @@ int NativeLoop::Run(NativeWindow& mainWindow, ErrorReports& reports) {
     OnDisplayConnectionLost(mainWindow.Sdl(), [this] {
         if (self_.OnTerminate) self_.OnTerminate();
     });
+    // The handler reaches the form's members: it lives no longer than this loop.
+    struct Forget {
+        ~Forget() { ForgetDisplayConnectionLost(); }
+    } forget;
     for (components::WindowTimer* timer : timers_) timer->Start(SDL_GetTicks());
     Guarded([&] { mainWindow.Show(); });
     while (!ended_) Pass(nullptr);
@@ -130,6 +134,8 @@ void NativeLoop::Terminate() {
             self_.OnTerminate();
         } catch (const std::exception& e) {
             ReportOnStandardError(e.what());
+        } catch (...) {  // nothing may leave through the signal or Xlib path that brought the end here
+            ReportOnStandardError("the ending failed");
         }
     }
     ExitWithinSeconds(1);

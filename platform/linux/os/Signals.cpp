@@ -4,15 +4,19 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <initializer_list>
 
 namespace veltany::platform {
 
 namespace {
-volatile std::sig_atomic_t ending = 0;
-volatile std::sig_atomic_t reset = 0;
-volatile std::sig_atomic_t connection = -1;
+// Lock-free atomics: a signal may come on any thread of the process (the libraries start some),
+// and the loop's thread reads what the handler wrote.
+std::atomic<int> ending{0};
+std::atomic<int> reset{0};
+std::atomic<int> connection{-1};
+static_assert(std::atomic<int>::is_always_lock_free, "a signal handler may touch only lock-free atomics");
 // The self-pipe: a signal writes a byte, so that a wait that began just after the loop looked at
 // the flags ends at once all the same.
 int wake[2] = {-1, -1};
@@ -31,12 +35,13 @@ void Catch(int sig, void (*handler)(int)) {
     sigaction(sig, &action, nullptr);  // no SA_RESTART: the loop's poll returns at once
 }
 
-extern "C" void OnStuck(int) {
+// The handlers are the program's own, not symbols of the library: plain functions of this file.
+void OnStuck(int) {
     if (connection >= 0) ::shutdown(connection, SHUT_RDWR);
 }
 
 // Only what is safe in a handler: flags, sigaction, alarm.
-extern "C" void OnEnd(int) {
+void OnEnd(int) {
     if (!ending && connection >= 0) {
         Catch(SIGALRM, OnStuck);
         ::alarm(1);
@@ -44,7 +49,7 @@ extern "C" void OnEnd(int) {
     ending = 1;
     Wake();
 }
-extern "C" void OnReset(int) {
+void OnReset(int) {
     reset = 1;
     Wake();
 }
@@ -76,10 +81,6 @@ void DrainSignalWakes() {
     }
 }
 
-bool TakeResetRequest() {
-    if (!reset) return false;
-    reset = 0;
-    return true;
-}
+bool TakeResetRequest() { return reset.exchange(0) != 0; }
 
 }  // namespace veltany::platform

@@ -28,7 +28,7 @@ std::function<void()> lostHandler;
 // A request about a window that has just gone (a box closed under a pending request, a window
 // destroyed by its host) is no reason to end the program, as Xlib's default handler would, nor
 // to say anything. Any other error is a fault of ours: said once for each kind and request.
-extern "C" int OnXError(::Display*, XErrorEvent* e) {
+int OnXError(::Display*, XErrorEvent* e) {
     if (e->error_code == BadWindow || e->error_code == BadDrawable) return 0;
     static std::set<std::pair<int, int>> said;
     if (!said.insert({e->error_code, e->request_code}).second) return 0;
@@ -42,10 +42,17 @@ extern "C" int OnXError(::Display*, XErrorEvent* e) {
     return 0;
 }
 
-extern "C" int OnIoError(::Display*) {
+int OnIoError(::Display*) {
     const bool ending = TerminationRequested();  // we shut it ourselves: a stuck server
     if (!ending) std::fprintf(stderr, "Veltany: the connection to the display was lost.\n");
-    if (lostHandler) lostHandler();
+    // No exception may leave through Xlib's frames: the handler's failure is said, and the end goes on.
+    try {
+        if (lostHandler) lostHandler();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Veltany: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "Veltany: the ending failed.\n");
+    }
     std::fflush(nullptr);
     std::_Exit(ending ? 0 : 1);
 }
@@ -79,6 +86,8 @@ void RequireVisibleDisplay() {
     if (name && *name) detail = std::string(" (DISPLAY=") + name + (why && !probe ? ": " + std::string(std::strerror(why)) : "") + ")";
     throw std::runtime_error("no display" + detail);
 }
+
+void ForgetDisplayConnectionLost() { lostHandler = nullptr; }
 
 void OnDisplayConnectionLost(SDL_Window* window, std::function<void()> handler) {
     lostHandler = std::move(handler);

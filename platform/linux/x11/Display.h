@@ -14,8 +14,11 @@ namespace veltany::platform {
 void RequireVisibleDisplay();
 
 // Where the window system's connection breaks (logout, server gone), this runs before the
-// program exits with status 1; it must not come back to the window system.
+// program exits with status 1; it must not come back to the window system. It is kept until
+// ForgetDisplayConnectionLost, which the loop calls as it ends: no later break reaches what it
+// would have called.
 void OnDisplayConnectionLost(SDL_Window* window, std::function<void()> handler);
+void ForgetDisplayConnectionLost();
 
 // What SDL leaves undone on X11: the window manager places the window (SDL marks its position
 // as the user's), and old tools read the caption from WM_NAME in a form they understand.

@@ -99,6 +99,8 @@ void NativeLoop::Terminate() {
         self_.OnTerminate();
     } catch (const std::exception& e) {
         ReportOnStandardError(e.what());
+    } catch (...) {  // nothing may leave through the system's callback that brought the end here
+        ReportOnStandardError("the ending failed");
     }
 }
 
