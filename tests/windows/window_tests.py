@@ -447,6 +447,19 @@ def test_screensaver_arguments(ctx):
         p = ctx.launch(saver=True, args=args, settings=settings, folder=folder, window=None)
         check(p.proc.wait(timeout=60) == 0, "%r: status %d" % (args, p.proc.returncode))
     check(p.settings() == settings, "/a wrote option.ini: %r" % p.settings())
+    # What Windows itself passes: /S from a double-click or the settings' Preview button, /c:HWND
+    # from Configure (a parent that is gone leaves the dialog its own window).
+    p = ctx.launch(saver=True, args=["/S"], settings=settings, folder=folder)
+    saver_picture(ctx, p, "upper-case-s")
+    ctx.display.run("xdotool", "key", "space")
+    check(p.proc.wait(timeout=30) == 0, "/S did not end cleanly on a key")
+    for args in (["/c:123456"], ["-C", "123456"]):
+        dialog = ctx.launch(saver=True, args=args, settings=settings, folder=folder, window=None)
+        box = dialog.find_window("^Veltany screensaver$")
+        ctx.display.run("xdotool", "windowfocus", "--sync", box)
+        ctx.display.run("xdotool", "key", "Escape")
+        check(dialog.proc.wait(timeout=30) == 0, "%r: the dialog did not end cleanly" % args)
+    check(p.settings() == settings, "the screensaver wrote option.ini: %r" % p.settings())
     p = ctx.launch(args=["-p", "30"], settings=settings)
     linux.wait_status(ctx, p, 2, 30, 30, "period-option", also=[(2, 30, t) for t in range(30)])
     p.close()
