@@ -10,6 +10,9 @@ class HoverHint {
 public:
     static constexpr uint32_t Pause = 500;
     static constexpr uint32_t HidePause = 2500;
+    // Where its box goes on every platform: this far below the pointer, its text this far inside.
+    static constexpr int BelowPointer = 20;
+    static constexpr int Padding = 3;
 
     std::string Text;
 

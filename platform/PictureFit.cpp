@@ -1,6 +1,7 @@
 #include "platform/PictureFit.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "animation/Surface.h"
 
@@ -46,6 +47,15 @@ void ShrinkBrightest(const uint32_t* picture, int width, int height, std::size_t
             row[ox] = v;
         }
     }
+}
+
+int ScaleThatFits(int asked, int screenWidth, int screenHeight) {
+    if (asked <= 1 || screenWidth <= 0 || screenHeight <= 0) return asked;
+    const int fits = std::max(1, std::min(screenWidth / SurfaceWidth, screenHeight / SurfaceHeight));
+    if (fits >= asked) return asked;
+    std::fprintf(stderr, "veltany: --scale %d does not fit the %d x %d screen: --scale %d instead\n", asked,
+                 screenWidth, screenHeight, fits);
+    return fits;
 }
 
 }  // namespace veltany::platform

@@ -25,4 +25,8 @@ Placement CentredFit(int areaWidth, int areaHeight);
 void ShrinkBrightest(const uint32_t* picture, int width, int height, std::size_t pitch, uint32_t* out, int outWidth,
                      int outHeight, std::size_t outPitch);
 
+// The ordinary window's magnification: the one asked for where the screen's usable area holds
+// it, else the largest that it holds (at least 1), and then one line on standard error says so.
+int ScaleThatFits(int asked, int screenWidth, int screenHeight);
+
 }  // namespace veltany::platform

@@ -58,3 +58,12 @@ TEST(PictureFit, AShrunkPictureKeepsEveryLonePoint) {
     for (uint32_t v : small) white += v == 0xFFFFFF;
     EXPECT_EQ(white, std::size(points));  // and nothing else turned white; the rest is the blue
 }
+
+TEST(PictureFit, AScaleTheScreenCannotHoldGivesWayToTheLargestItCan) {
+    struct Case { int asked, w, h, given; };
+    const Case cases[] = {{1, 100, 100, 1}, {2, 1280, 1024, 2}, {3, 1280, 1024, 2}, {8, 1920, 1080, 2},
+                          {8, 3840, 2160, 5}, {4, 300, 300, 1}, {2, 0, 0, 2}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(veltany::platform::ScaleThatFits(c.asked, c.w, c.h), c.given) << c.asked << " on " << c.w << "x" << c.h;
+    }
+}

@@ -21,8 +21,8 @@ constexpr SDL_Color Black{0x00, 0x00, 0x00, 0xFF};
 constexpr SDL_Color Highlight{0x00, 0x78, 0xD7, 0xFF};
 constexpr SDL_Color HintBack{0xFF, 0xFF, 0xE1, 0xFF};
 constexpr SDL_Color HintBorder{0x76, 0x76, 0x76, 0xFF};
-constexpr int HintBelowPointer = 20;
-constexpr int HintPadding = 3;
+constexpr int HintBelowPointer = components::HoverHint::BelowPointer;
+constexpr int HintPadding = components::HoverHint::Padding;
 constexpr SDL_Rect SurfaceArea{0, 0, SurfaceWidth, SurfaceHeight};
 
 // Everything around the picture's area: above, below, left and right of it.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "platform/PictureFit.h"
 #include "platform/linux/events/Events.h"
 #include "platform/linux/x11/Display.h"
 
@@ -46,12 +47,8 @@ NativeWindow::NativeWindow(Window& owner, const std::string& caption, int client
 // largest scale that fits is taken instead, and one line says so.
 void NativeWindow::FitTheScreen() {
     SDL_Rect screen{};
-    if (scale_ <= 1 || SDL_GetDisplayUsableBounds(0, &screen) != 0 || screen.w <= 0 || screen.h <= 0) return;
-    const int fits = std::max(1, std::min(screen.w / width_, screen.h / height_));
-    if (fits >= scale_) return;
-    std::fprintf(stderr, "veltany: --scale %d does not fit the %d x %d screen: --scale %d instead\n", scale_,
-                 screen.w, screen.h, fits);
-    scale_ = fits;
+    if (scale_ <= 1 || SDL_GetDisplayUsableBounds(0, &screen) != 0) return;
+    scale_ = ScaleThatFits(scale_, screen.w, screen.h);
 }
 
 PictureFit NativeWindow::Fit(int outputWidth, int outputHeight) const {

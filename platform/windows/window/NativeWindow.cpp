@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/ErrorReports.h"
+#include "platform/PictureFit.h"
 #include "platform/windows/os/Text.h"
 
 namespace veltany::platform {
@@ -17,8 +18,8 @@ constexpr const wchar_t* HintClassName = L"VeltanyHint";
 
 // The hint's timer, under an id of its own beside the loop's; and how far below the pointer it opens.
 constexpr UINT_PTR HintTimer = 0x4854;
-constexpr int HintBelowPointer = 20;
-constexpr int HintPadding = 3;
+constexpr int HintBelowPointer = components::HoverHint::BelowPointer;
+constexpr int HintPadding = components::HoverHint::Padding;
 
 // The hint: a small box of the system's tooltip colours with the hint's text.
 LRESULT CALLBACK HintProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -103,13 +104,7 @@ NativeWindow::NativeWindow(Window& owner, const std::string& caption, int client
         const DWORD style = WS_OVERLAPPEDWINDOW;
         RECT work{};
         SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-        const int fits = std::max<int>(1, std::min<int>((work.right - work.left) / clientWidth,
-                                                        (work.bottom - work.top) / clientHeight));
-        scale_ = std::min(shape.scale, fits);
-        if (scale_ < shape.scale) {
-            std::fprintf(stderr, "veltany: --scale %d does not fit the %ld x %ld screen: --scale %d instead\n",
-                         shape.scale, work.right - work.left, work.bottom - work.top, scale_);
-        }
+        scale_ = ScaleThatFits(shape.scale, work.right - work.left, work.bottom - work.top);
         RECT frame{0, 0, clientWidth * scale_, clientHeight * scale_};
         AdjustWindowRectEx(&frame, style, FALSE, 0);
         hwnd_ = CreateWindowExW(0, ClassName, Wide(caption).c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
