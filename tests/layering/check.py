@@ -8,8 +8,9 @@
    room it may use, to itself, or to a system library it may reach (SDL, Xlib, fontconfig,
    libpng, the POSIX-only headers). A file that includes what its path cannot reach fails too.
 
-usage: check.py COMPILER SOURCE_DIR BINARY_DIR ROOMS_FILE
+usage: check.py COMPILER SOURCE_DIR BINARY_DIR ROOMS_FILE [linux|windows]
   ROOMS_FILE: one "target|folder|include;dirs|source;files|DEFINITIONS" line a target
+  the platform whose rooms the build holds: linux (the default) or windows
 """
 import concurrent.futures
 import os
@@ -57,6 +58,33 @@ MAY_USE = {
     "veltany-add-to-xscreensaver": ({L + "files"} | SEAM, {"posix"}),
 }
 
+# Windows, room by room (mingw-w64's build): the system's API is "windows".
+W = "platform/windows/"
+MAY_USE_WINDOWS = {
+    "veltany_animation": (set(), set()),
+    "veltany_control": ({"animation"}, set()),
+    "veltany_components": (set(), set()),
+    "veltany_settings_text": (set(), set()),
+    "veltany_settings": ({"animation", "settings"} | SEAM, set()),
+    "veltany_options": ({"components"}, set()),
+    "veltany_seam": (PORTABLE, set()),
+    "veltany_os": (SEAM, {"windows"}),
+    "veltany_files": ({W + "os"} | SEAM, {"windows"}),
+    "veltany_drawing": ({W + "os"} | SEAM, {"windows"}),
+    "veltany_window": ({W + "os"} | SEAM, {"windows"}),
+    "veltany_errorbox": ({W + "window", W + "os"} | SEAM, {"windows"}),
+    "veltany_output": ({W + "drawing", W + "window", W + "os"} | SEAM, {"windows"}),
+    "veltany_loop": ({W + "window", W + "os"} | SEAM, {"windows"}),
+    "veltany_saver": ({W + "os"} | SEAM, {"windows"}),
+    "veltany_trace_output": ({W + "drawing", W + "files", W + "os"} | SEAM, {"windows"}),
+    "veltany": ({"settings"} | SEAM, set()),
+    "veltany-screensaver": ({"settings"} | SEAM, set()),
+    "veltany-trace": ({"settings"} | SEAM, set()),
+}
+
+# The Windows API's own headers, as the platform's rooms include them.
+WINDOWS_API = re.compile(r"^(windows|winbase|winuser|wingdi|windef|winnt|commctrl|wincodec|objbase|ole2|shlobj|shellapi|"
+                         r"knownfolders|mmsystem)\.h$", re.I)
 WINDOWS_ONLY = re.compile(r"^(windows|winbase|winuser|wingdi|windef|winnt|io|direct|shlobj|shellapi)\.h$", re.I)
 POSIX_ONLY = re.compile(r"^(unistd|fcntl|pwd|grp|getopt|dirent|poll|dlfcn|pthread|termios|syslog|spawn)\.h$|^sys/")
 
@@ -67,6 +95,8 @@ def library_of(path):
                           ("freetype", r"/freetype2?/"), ("png", r"/(lib)?png[^/]*\.h$|/zlib\.h$")):
         if re.search(pattern, path):
             return name
+    if "mingw" in path:  # mingw-w64's headers: the C and C++ libraries', and the Windows API's
+        return "windows" if WINDOWS_API.search(os.path.basename(path)) or "/io.h" in path else "std"
     rest = re.sub(r"^/usr/(local/)?include/((x86_64|i386|aarch64)[^/]*/)?", "", path)
     if WINDOWS_ONLY.search(os.path.basename(path)):
         return "windows"
@@ -86,6 +116,7 @@ def direct_includes(stderr):
 
 def main():
     compiler, src, binary, rooms_file = sys.argv[1:5]
+    table = MAY_USE_WINDOWS if sys.argv[5:6] == ["windows"] else MAY_USE
     src, binary = os.path.realpath(src), os.path.realpath(binary)
     targets = {}
     for line in open(rooms_file):
@@ -93,8 +124,8 @@ def main():
         sources = [os.path.join(src, folder, s) for s in sources.split(";") if s]
         targets[target] = (folder, dirs.split(";"), sources, definitions.split(";"))
     failures = []
-    if set(targets) != set(MAY_USE):
-        failures.append("the build's targets %s are not the table's %s" % (sorted(targets), sorted(MAY_USE)))
+    if set(targets) != set(table):
+        failures.append("the build's targets %s are not the table's %s" % (sorted(targets), sorted(table)))
 
     def folder_of(path):
         """The project folder a file belongs to (a room's forwarding header counts as its room's)."""
@@ -108,14 +139,14 @@ def main():
 
     # 1. What each room's include path reaches.
     room_folders = {t: f for t, (f, *_rest) in targets.items()
-                    if t not in ("veltany", "veltany-trace", "veltany-add-to-xscreensaver")}
+                    if t not in ("veltany", "veltany-screensaver", "veltany-trace", "veltany-add-to-xscreensaver")}
     headers = {f: sorted(h for h in os.listdir(os.path.join(src, f)) if h.endswith(".h")) for f in room_folders.values()}
     header_of = {f: '"%s/%s"' % (f, names[0]) for f, names in headers.items() if names}
     with tempfile.TemporaryDirectory() as work:
         jobs = []
         for target, folder in sorted(room_folders.items()):
             for other, header in sorted(header_of.items()):
-                allowed = other == folder or other in MAY_USE.get(target, (set(), set()))[0]
+                allowed = other == folder or other in table.get(target, (set(), set()))[0]
                 jobs.append((target, header, allowed))
 
         def reach(numbered):
@@ -148,7 +179,7 @@ def main():
         def includes(job):
             target, path = job
             folder, dirs, _sources, definitions = targets[target]
-            rooms, libraries = MAY_USE.get(target, (set(), set()))
+            rooms, libraries = table.get(target, (set(), set()))
             out = preprocess(compiler, path, dirs, definitions)
             shown = os.path.relpath(path, src)
             faults = []
