@@ -3,7 +3,8 @@
 his file for his own link to a file of root's that has a second hard link (as a program in
 /usr/bin may have), then lets go. Neither veltany-add-to-xscreensaver nor the driver's save (the
 window's save code) may write through that link: each refuses, and root's file is as it was.
-Needs root (the other user is nobody); skipped otherwise.
+Nor may a link of the user's on the way to the file (his folder made a link to one of root's)
+lead either there. Needs root (the other user is nobody); skipped otherwise.
 
 usage: link_while_waiting.py VELTANY_ADD_TO_XSCREENSAVER VELTANY_TRACE
 """
@@ -75,6 +76,31 @@ def attempt(name, command, file_name, stdin=None, hard_link=False):
     return failures
 
 
+def through_a_folder_link(name, command, file_name, stdin=None):
+    """The user's folder on the way to the file is his link to a folder of root's."""
+    private = tempfile.mkdtemp(prefix="veltany-root-")
+    target = os.path.join(private, file_name)
+    open(target, "w").write(ROOTS)
+    os.chmod(target, 0o644)
+    home = tempfile.mkdtemp(prefix="veltany-user-")
+    os.chown(home, NOBODY, NOBODY)
+    os.chmod(home, 0o755)
+    link = os.path.join(home, "cfg")
+    os.symlink(private, link)
+    os.lchown(link, NOBODY, NOBODY)
+    rc = os.path.join(link, file_name)
+    out = subprocess.run(command, env=dict(os.environ, HOME=link), input=(stdin(rc) if stdin else "").encode(),
+                         capture_output=True, timeout=60)
+    failures = []
+    if open(target).read() != ROOTS or sorted(os.listdir(private)) != [file_name]:
+        failures.append("%s: root's folder was written: %s" % (name, sorted(os.listdir(private))))
+    if out.returncode == 0 or b"link of another user's" not in out.stderr:
+        failures.append("%s: status %d, said %r" % (name, out.returncode, out.stderr.decode(errors="replace")))
+    shutil.rmtree(private)
+    shutil.rmtree(home)
+    return failures
+
+
 def main():
     if os.geteuid() != 0:
         print("skipped: needs root, to be root saving in another user's folder")
@@ -85,6 +111,9 @@ def main():
     failures += attempt("a hard link, veltany-add-to-xscreensaver", [add], ".xscreensaver", hard_link=True)
     failures += attempt("a hard link, the driver's save", [trace], "option.ini", lambda rc: "save %s\n" % rc,
                         hard_link=True)
+    failures += through_a_folder_link("a folder link, veltany-add-to-xscreensaver", [add], ".xscreensaver")
+    failures += through_a_folder_link("a folder link, the driver's save", [trace], "option.ini",
+                                      lambda rc: "save %s\n" % rc)
     for f in failures:
         print("FAIL: %s" % f)
     print("%d passed, %d failed" % (0 if failures else 1, 1 if failures else 0))

@@ -2,23 +2,19 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#if __has_include(<linux/openat2.h>)
-#include <linux/openat2.h>
-#endif
 #include <sys/file.h>
 #include <sys/random.h>
-#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 namespace veltany::platform {
 
@@ -79,38 +75,72 @@ std::string NameOf(const std::string& path) {
 
 // A link is written through to the file it names, so the user's link stays a link; but only a
 // link of the user's own or root's, as the kernel follows links in shared folders, so that no
-// other user can point our save at a file of ours.
+// other user can point our save at a file of ours. Followed one link at a time, the rule at each.
 std::optional<std::string> RealTarget(const std::string& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? std::optional(path) : (Failed("lstat " + path), std::nullopt);
-    if (!S_ISLNK(st.st_mode)) return path;
-    if (st.st_uid != ::geteuid() && st.st_uid != 0) return Refused("a link of another user's"), std::nullopt;
-    char resolved[PATH_MAX];
-    if (!::realpath(path.c_str(), resolved)) return Failed("realpath " + path), std::nullopt;
-    return std::string(resolved);
+    constexpr int MostLinks = 40;  // as the kernel's own limit
+    std::string at = path;
+    for (int links = 0; links <= MostLinks; ++links) {
+        struct stat st {};
+        if (::lstat(at.c_str(), &st) != 0) {
+            // A file not there yet is made; a link to nothing is not followed into making one.
+            if (errno == ENOENT && links == 0) return at;
+            return Failed((links ? "follow the link " + path + " to " : "lstat ") + at), std::nullopt;
+        }
+        if (!S_ISLNK(st.st_mode)) return at;
+        if (st.st_uid != ::geteuid() && st.st_uid != 0) return Refused("a link of another user's"), std::nullopt;
+        char target[PATH_MAX];
+        const ssize_t n = ::readlink(at.c_str(), target, sizeof target - 1);
+        if (n < 0) return Failed("readlink " + at), std::nullopt;
+        target[n] = '\0';
+        at = target[0] == '/' ? std::string(target) : FolderOf(at) + "/" + target;
+    }
+    errno = ELOOP;
+    return Failed("follow the link " + path), std::nullopt;
 }
 
-// The folder, opened through no link at all once its own path is resolved: a folder swapped for
-// a link after that fails to open rather than lead the save elsewhere. Opened for reading where
-// it may be (so it can be locked), else only as a place to work in.
+// The folder, opened one name at a time through folders alone: a link on the way is followed only
+// where it is ours or root's, as the file's own link is, so that no other user's link (a folder
+// of his swapped for a link to one of ours) leads the save elsewhere. Opened for reading where it
+// may be (so it can be locked), else only as a place to work in.
 Descriptor OpenFolder(const std::string& path) {
-    char resolved[PATH_MAX];
-    const char* real = ::realpath(path.c_str(), resolved) ? resolved : path.c_str();
-    for (const int flags : {O_RDONLY, O_PATH}) {
-        long fd = -1;
-        errno = ENOSYS;
-#ifdef RESOLVE_NO_SYMLINKS
-        open_how how {};
-        how.flags = static_cast<std::uint64_t>(flags | O_DIRECTORY | O_CLOEXEC);
-        how.resolve = RESOLVE_NO_SYMLINKS;
-        fd = ::syscall(SYS_openat2, AT_FDCWD, real, &how, sizeof how);
-#endif
-        if (fd < 0 && errno == ENOSYS) fd = ::open(real, flags | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
-        if (fd >= 0) return Descriptor(static_cast<int>(fd));
-        if (errno != EACCES) break;
+    constexpr int MostLinks = 40;
+    Descriptor at(::open(path[0] == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    std::vector<std::string> names;  // still to walk, the next one last
+    auto push = [&names](const std::string& text) {
+        std::vector<std::string> parts;
+        for (std::size_t from = 0, to; from <= text.size(); from = to + 1) {
+            to = std::min(text.find('/', from), text.size());
+            if (to > from) parts.push_back(text.substr(from, to - from));
+        }
+        names.insert(names.end(), parts.rbegin(), parts.rend());
+    };
+    push(path);
+    for (int links = 0; at.get() >= 0 && !names.empty();) {
+        const std::string name = names.back();
+        names.pop_back();
+        if (name == ".") continue;
+        const int next = ::openat(at.get(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next >= 0) {
+            at = Descriptor(next);
+            continue;
+        }
+        struct stat st {};
+        if ((errno != ELOOP && errno != ENOTDIR) || ::fstatat(at.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISLNK(st.st_mode)) {
+            return Failed("open " + path), Descriptor();
+        }
+        if (st.st_uid != ::geteuid() && st.st_uid != 0) return Refused("a link of another user's on the way to " + path), Descriptor();
+        char target[PATH_MAX];
+        const ssize_t n = ::readlinkat(at.get(), name.c_str(), target, sizeof target - 1);
+        if (n >= 0 && ++links > MostLinks) errno = ELOOP;
+        if (n < 0 || links > MostLinks) return Failed("open " + path), Descriptor();
+        target[n] = '\0';
+        if (target[0] == '/') at = Descriptor(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        push(target);
     }
-    Failed("open " + path);
-    return Descriptor();
+    if (at.get() < 0) return Failed("open " + path), Descriptor();
+    Descriptor readable(::openat(at.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return readable.get() >= 0 ? std::move(readable) : std::move(at);
 }
 
 // A new file's mode, as an ordinary create would give it under the user's umask.
