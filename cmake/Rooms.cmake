@@ -27,3 +27,21 @@ function(veltany_warnings)
     target_link_libraries(${target} PRIVATE veltany_warnings)
   endforeach()
 endfunction()
+
+# Writes, for tests/layering/check.py, one line a target: its folder, the include path it
+# compiles with (what an interface passes on, for the seam), its sources and definitions.
+function(veltany_rooms_file output)
+  set(rooms "")
+  foreach(target ${ARGN})
+    get_target_property(folder ${target} SOURCE_DIR)
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${folder})
+    get_target_property(type ${target} TYPE)
+    set(property INCLUDE_DIRECTORIES)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+      set(property INTERFACE_INCLUDE_DIRECTORIES)
+    endif()
+    string(APPEND rooms "${target}|${folder}|$<JOIN:$<TARGET_PROPERTY:${target},${property}>,;>"
+      "|$<JOIN:$<TARGET_PROPERTY:${target},SOURCES>,;>|$<JOIN:$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>,;>\n")
+  endforeach()
+  file(GENERATE OUTPUT ${output} CONTENT "${rooms}")
+endfunction()

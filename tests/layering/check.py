@@ -26,16 +26,21 @@ PLATFORM_LIBRARIES = {"SDL", "X11", "fontconfig", "freetype", "png", "posix"}  #
 PORTABLE = {"animation", "control", "components"}
 SEAM = {"platform"} | PORTABLE  # platform/*.h: the headers every platform implements
 L = "platform/linux/"
-MAY_USE = {
-    # The portable rooms reach no POSIX-only or Windows-only header.
+# What every build holds: the portable rooms reach no POSIX-only or Windows-only header, the
+# settings' rules reach their files through the seam, and the programs see the seam alone.
+PORTABLE_ROOMS = {
     "veltany_animation": (set(), set()),
     "veltany_control": ({"animation"}, set()),
     "veltany_components": (set(), set()),
     "veltany_settings_text": (set(), set()),
-    # The settings' rules: their files through the seam.
     "veltany_settings": ({"animation", "settings"} | SEAM, set()),
     "veltany_options": ({"components"}, set()),
     "veltany_seam": (PORTABLE, set()),
+    "veltany": ({"settings"} | SEAM, set()),
+    "veltany-trace": ({"settings"} | SEAM, set()),
+}
+MAY_USE = {
+    **PORTABLE_ROOMS,
     # Linux, room by room.
     "veltany_files": (SEAM, {"posix"}),
     "veltany_os": (SEAM, PLATFORM_LIBRARIES),
@@ -50,9 +55,6 @@ MAY_USE = {
     "veltany_loop": ({L + "errorbox", L + "drawing", L + "window", L + "events", L + "os", L + "x11"} | SEAM,
                      PLATFORM_LIBRARIES),
     "veltany_trace_output": ({L + "drawing", L + "files"} | SEAM, PLATFORM_LIBRARIES),
-    # The program and the tools see the seam, never a platform's room or system library.
-    "veltany": ({"settings"} | SEAM, set()),
-    "veltany-trace": ({"settings"} | SEAM, set()),
     # The XScreenSaver list command: its text logic portable, its files by the program's own saves.
     "veltany_xscreensaver_list": (set(), set()),
     "veltany-add-to-xscreensaver": ({L + "files"} | SEAM, {"posix"}),
@@ -61,13 +63,7 @@ MAY_USE = {
 # Windows, room by room (mingw-w64's build): the system's API is "windows".
 W = "platform/windows/"
 MAY_USE_WINDOWS = {
-    "veltany_animation": (set(), set()),
-    "veltany_control": ({"animation"}, set()),
-    "veltany_components": (set(), set()),
-    "veltany_settings_text": (set(), set()),
-    "veltany_settings": ({"animation", "settings"} | SEAM, set()),
-    "veltany_options": ({"components"}, set()),
-    "veltany_seam": (PORTABLE, set()),
+    **PORTABLE_ROOMS,
     "veltany_os": (SEAM, {"windows"}),
     "veltany_files": ({W + "os"} | SEAM, {"windows"}),
     "veltany_drawing": ({W + "os"} | SEAM, {"windows"}),
@@ -77,9 +73,7 @@ MAY_USE_WINDOWS = {
     "veltany_loop": ({W + "window", W + "os"} | SEAM, {"windows"}),
     "veltany_saver": ({W + "os"} | SEAM, {"windows"}),
     "veltany_trace_output": ({W + "drawing", W + "files", W + "os"} | SEAM, {"windows"}),
-    "veltany": ({"settings"} | SEAM, set()),
     "veltany-screensaver": ({"settings"} | SEAM, set()),
-    "veltany-trace": ({"settings"} | SEAM, set()),
 }
 
 # The Windows API's own headers, as the platform's rooms include them.
