@@ -45,7 +45,7 @@ const Option Table[] = {
     {"window", nullptr, "the ordinary window (the default)", [](Options&, const char*) { return std::string(); }},
     {"root", nullptr, "draw into $XSCREENSAVER_WINDOW or the root window, as a hack",
      [](Options& o, const char*) { o.root = true; return std::string(); }},
-    {"window-id", "ID", "draw into that window (see Usage for its words)",
+    {"window-id", "ID", "draw into that window",  // what an id is there: the platform's words
      [](Options& o, const char* v) {
          o.windowId = components::ParseWindowId(v);
          return std::string(o.windowId ? "" : "--window-id takes a window id, decimal or 0x hexadecimal");
@@ -155,7 +155,7 @@ std::string Usage(const UsageWords& words) {
         left.resize(std::max<std::size_t>(left.size() + 1, 18), ' ');
         std::string help = row.help;
         if (std::string_view(row.name) == "window-id") {
-            help = "draw into that window (" + words.windowId + ")" + (words.rootWindow ? "; wins over --root" : "");
+            help += " (" + words.windowId + ")" + (words.rootWindow ? "; wins over --root" : "");
         }
         usage += left + help + "\n";
     }
