@@ -5,8 +5,8 @@
    of every other room is not.
 2. Every header and source file of every room, of the program and of the tools is preprocessed
    with its target's own include path, and each file it includes directly must belong to a
-   room it may use, to itself, or to a system library it may reach (SDL, Xlib, fontconfig,
-   libpng, the POSIX-only headers). A file that includes what its path cannot reach fails too.
+   room it may use, to itself, or to a system library it may reach (Xlib, FreeType,
+   fontconfig, libpng, the POSIX-only headers). A file that includes what its path cannot reach fails too.
 
 usage: check.py COMPILER SOURCE_DIR BINARY_DIR ROOMS_FILE [linux|windows]
   ROOMS_FILE: one "target|folder|include;dirs|source;files|DEFINITIONS" line a target
@@ -19,7 +19,6 @@ import subprocess
 import sys
 import tempfile
 
-PLATFORM_LIBRARIES = {"SDL", "X11", "fontconfig", "freetype", "png", "posix"}  # the SDL/X11 platform's
 
 # What each target may include besides its own folder: the rooms it links (and what their
 # headers show), and the system libraries beyond the C and C++ standard ones.
@@ -41,20 +40,18 @@ PORTABLE_ROOMS = {
 }
 MAY_USE = {
     **PORTABLE_ROOMS,
-    # Linux, room by room.
+    # Linux, room by room: each reaches only the system libraries its job needs.
     "veltany_files": (SEAM, {"posix"}),
-    "veltany_os": (SEAM, PLATFORM_LIBRARIES),
-    "veltany_x11": ({L + "os"} | SEAM, PLATFORM_LIBRARIES),
-    "veltany_drawing": ({"animation"}, PLATFORM_LIBRARIES),
+    "veltany_os": (SEAM, {"posix"}),
+    "veltany_x11": ({L + "os"} | SEAM, {"X11", "posix"}),
+    "veltany_drawing": ({"animation"}, {"freetype", "fontconfig", "png"}),
     # The keyboard's modifiers and the key numbers are the commands' own.
-    "veltany_events": ({"control", "animation"}, PLATFORM_LIBRARIES),
-    "veltany_window": ({L + "events", L + "drawing", L + "x11"} | SEAM, PLATFORM_LIBRARIES),
-    "veltany_errorbox": ({L + "drawing", L + "window", L + "events", L + "x11"} | SEAM, PLATFORM_LIBRARIES),
-    "veltany_output": ({L + "drawing", L + "window", L + "events", L + "errorbox", L + "x11"} | SEAM,
-                       PLATFORM_LIBRARIES),
-    "veltany_loop": ({L + "errorbox", L + "drawing", L + "window", L + "events", L + "os", L + "x11"} | SEAM,
-                     PLATFORM_LIBRARIES),
-    "veltany_trace_output": ({L + "drawing", L + "files"} | SEAM, PLATFORM_LIBRARIES),
+    "veltany_events": ({"control", "animation"}, {"X11"}),
+    "veltany_window": ({L + "events", L + "drawing", L + "x11"} | SEAM, {"X11"}),
+    "veltany_output": ({L + "drawing", L + "window", L + "x11"} | SEAM, {"X11", "posix"}),
+    "veltany_errorbox": ({L + "drawing", L + "window", L + "output", L + "x11"} | SEAM, {"X11"}),
+    "veltany_loop": ({L + "errorbox", L + "drawing", L + "window", L + "os", L + "x11"} | SEAM, {"X11", "posix"}),
+    "veltany_trace_output": ({L + "drawing", L + "files"} | SEAM, set()),
     # The XScreenSaver list command: its text logic portable, its files by the program's own saves.
     "veltany_xscreensaver_list": (set(), set()),
     "veltany-add-to-xscreensaver": ({L + "files"} | SEAM, {"posix"}),
@@ -85,7 +82,7 @@ POSIX_ONLY = re.compile(r"^(unistd|fcntl|pwd|grp|getopt|dirent|poll|dlfcn|pthrea
 
 def library_of(path):
     """Which system library a header outside the tree belongs to ("std" for the standard ones)."""
-    for name, pattern in (("SDL", r"/SDL2/"), ("X11", r"/X11/"), ("fontconfig", r"/fontconfig/"),
+    for name, pattern in (("X11", r"/X11/"), ("fontconfig", r"/fontconfig/"),
                           ("freetype", r"/freetype2?/"), ("png", r"/(lib)?png[^/]*\.h$|/zlib\.h$")):
         if re.search(pattern, path):
             return name

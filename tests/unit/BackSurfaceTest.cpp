@@ -3,9 +3,6 @@
 // must cover every pixel that did.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-#include <SDL_ttf.h>
-
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,13 +17,8 @@
 
 namespace {
 
-std::vector<uint32_t> PixelsOf(SDL_Surface* s) {
-    std::vector<uint32_t> out(static_cast<std::size_t>(s->w) * s->h);
-    for (int y = 0; y < s->h; ++y) {
-        std::memcpy(out.data() + static_cast<std::size_t>(y) * s->w, static_cast<uint8_t*>(s->pixels) + y * s->pitch,
-                    static_cast<std::size_t>(s->w) * 4);
-    }
-    return out;
+std::vector<uint32_t> PixelsOf(const veltany::platform::Picture& p) {
+    return {p.Data(), p.Data() + static_cast<std::size_t>(p.Width()) * static_cast<std::size_t>(p.Height())};
 }
 
 TEST(BackSurface, AFillThatRestoresOnlyTheDrawnGivesTheWholeFillsPicture) {
@@ -67,29 +59,25 @@ TEST(BackSurface, AFillThatRestoresOnlyTheDrawnGivesTheWholeFillsPicture) {
 }
 
 // Texts whose boxes share pixels are no longer kept from frame to frame: the picture is still
-// what a fill, the points and whole blits of the texts give (made here with SDL alone), through
+// what a fill, the points and whole blends of the texts give (made here in a plain picture), through
 // the frame they first meet, while one comes and goes, and after.
 TEST(BackSurface, TextsThatOverlapStillGiveTheWholeFillsPicture) {
     veltany::platform::FontSet fonts(veltany::platform::MatchFontFile(veltany::platform::DialogFace));
     veltany::platform::BackSurface surface(fonts);
-    SDL_Surface* expected = SDL_CreateRGBSurfaceWithFormat(0, 401, 411, 32, SDL_PIXELFORMAT_RGB888);
-    ASSERT_NE(expected, nullptr);
+    veltany::platform::Picture expected(401, 411);
     auto text = [&](int points, int x, int y, const std::string& utf8) {
         surface.SetFont(veltany::White, points);
         surface.TextOut(x, y, utf8);
-        SDL_Surface* image = TTF_RenderUTF8_Blended(fonts.At(points), utf8.c_str(), SDL_Color{255, 255, 255, 255});
-        ASSERT_NE(image, nullptr);
-        SDL_Rect at{x, y, image->w, image->h};
-        SDL_BlitSurface(image, nullptr, expected, &at);
-        SDL_FreeSurface(image);
+        ASSERT_NE(fonts.At(points), nullptr);
+        veltany::platform::BlendText(expected, fonts.At(points)->Render(utf8), x, y, veltany::White);
     };
     for (int frame = 0; frame < 60; ++frame) {
         surface.Fill(veltany::BlueDeviceValue);
-        SDL_FillRect(expected, nullptr, veltany::BlueDeviceValue);
+        expected.FillArea({0, 0, 401, 411}, veltany::BlueDeviceValue);
         for (int i = 0; i < 40; ++i) {
             const int x = (frame * 3 + i * 7) % 120, y = 8 + (frame + i) % 30;
             surface.SetPixel(x, y, veltany::White);
-            static_cast<uint32_t*>(expected->pixels)[y * expected->pitch / 4 + x] = veltany::White;
+            expected.Row(y)[x] = veltany::White;
         }
         text(12, 10, 10, "Вельтаны - свет");
         // Apart for the first frames, then over the title; now and then left out.
@@ -97,7 +85,6 @@ TEST(BackSurface, TextsThatOverlapStillGiveTheWholeFillsPicture) {
         surface.Flip();
         ASSERT_EQ(PixelsOf(surface.Pixels()), PixelsOf(expected)) << "frame " << frame;
     }
-    SDL_FreeSurface(expected);
 }
 
 }  // namespace

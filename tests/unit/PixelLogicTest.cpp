@@ -1,6 +1,6 @@
-// The platform's pixel arithmetic on small pictures in memory: the magnifier, the shrinker, where
-// the hint goes, and how the error box wraps its message. No display is needed.
-#include <SDL.h>
+// The platform's pixel arithmetic on small pictures in memory: the runs a picture is shown by,
+// magnified or not, where the hint goes, and how the error box wraps its message. No display is
+// needed.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,8 +9,8 @@
 
 #include "components/LineWrap.h"
 #include "components/HoverHint.h"
-#include "platform/linux/output/Magnifier.h"
-#include "platform/linux/output/Shrinker.h"
+#include "platform/linux/drawing/Picture.h"
+#include "platform/linux/output/ChangedRuns.h"
 #include "platform/linux/output/WindowPicture.h"
 
 namespace veltany::platform {
@@ -19,40 +19,37 @@ namespace {
 using components::HoverHint;
 using components::WrapLines;
 
-struct Picture {
-    SDL_Surface* s;
-    Picture(int w, int h, uint32_t fill = 0) : s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888)) {
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) Set(x, y, fill);
-    }
-    ~Picture() { SDL_FreeSurface(s); }
-    Picture(const Picture&) = delete;
-    Picture& operator=(const Picture&) = delete;
-    uint32_t& At(int x, int y) const {
-        return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch)[x];
-    }
-    void Set(int x, int y, uint32_t v) const { At(x, y) = v; }
-};
-
 // A picture with a different value in every pixel, so that a pixel taken from the wrong place shows.
-void Number(const Picture& p) {
-    for (int y = 0; y < p.s->h; ++y)
-        for (int x = 0; x < p.s->w; ++x) p.Set(x, y, static_cast<uint32_t>(0x010000 * x + y + 1));
+void Number(Picture& p) {
+    for (int y = 0; y < p.Height(); ++y)
+        for (int x = 0; x < p.Width(); ++x) p.Row(y)[x] = static_cast<uint32_t>(0x010000 * x + y + 1);
+}
+
+// Shows the picture's rows in the output as the X server would fill the runs (clipped to it),
+// against what was shown before (none: all of it); the runs' area is added to drawn.
+void Show(const Picture& picture, Picture* before, Picture& out, int x0, int y0, int scale, int& drawn) {
+    for (int py = 0; py < picture.Height(); ++py) {
+        ChangedRuns(picture.Row(py), before ? before->Row(py) : nullptr, py, 0, picture.Width(), x0, y0, scale,
+                    [&](const platform::Run& r) {
+                        out.FillArea({r.x, r.y, r.w, r.h}, r.rgb);
+                        drawn += r.w * r.h;
+                    });
+    }
 }
 
 // Each output pixel inside the magnified area is the picture's pixel under it; outside, untouched.
 void ExpectMagnified(const Picture& picture, const Picture& out, int x0, int y0, int scale, uint32_t untouched,
                      const std::string& what) {
-    for (int y = 0; y < out.s->h; ++y) {
-        for (int x = 0; x < out.s->w; ++x) {
-            const bool inside = x >= x0 && y >= y0 && x < x0 + picture.s->w * scale && y < y0 + picture.s->h * scale;
-            const uint32_t want = inside ? picture.At((x - x0) / scale, (y - y0) / scale) : untouched;
-            ASSERT_EQ(out.At(x, y), want) << what << " at " << x << "," << y;
+    for (int y = 0; y < out.Height(); ++y) {
+        for (int x = 0; x < out.Width(); ++x) {
+            const bool inside = x >= x0 && y >= y0 && x < x0 + picture.Width() * scale && y < y0 + picture.Height() * scale;
+            const uint32_t want = inside ? picture.Row((y - y0) / scale)[(x - x0) / scale] : untouched;
+            ASSERT_EQ(out.Row(y)[x], want) << what << " at " << x << "," << y;
         }
     }
 }
 
-TEST(Magnifier, EveryPixelBecomesAScaleSquareAtEverySizeAndPlace) {
+TEST(ChangedRuns, EveryPixelBecomesAScaleSquareAtEverySizeAndPlace) {
     struct Case {
         int w, h, scale, x, y, outW, outH;
         const char* what;
@@ -69,98 +66,39 @@ TEST(Magnifier, EveryPixelBecomesAScaleSquareAtEverySizeAndPlace) {
         Picture picture(c.w, c.h);
         Number(picture);
         Picture out(c.outW, c.outH, 0xABCDEF);
-        Magnifier m;
-        std::vector<SDL_Rect> drawn;
-        m.Show(picture.s, out.s, c.x, c.y, c.scale, true, nullptr, drawn);
+        int drawn = 0;
+        Show(picture, nullptr, out, c.x, c.y, c.scale, drawn);
         ExpectMagnified(picture, out, c.x, c.y, c.scale, 0xABCDEF, c.what);
-        for (const SDL_Rect& r : drawn) {  // what it says it drew lies inside the output
-            EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= c.outW && r.y + r.h <= c.outH) << c.what;
-        }
     }
 }
 
-TEST(Magnifier, AfterTheFirstPictureOnlyChangedPixelsAreDrawnBorderOnesIncluded) {
-    Picture picture(7, 5, 0x0000FF);
+TEST(ChangedRuns, AfterTheFirstPictureOnlyChangedPixelsAreDrawnBorderOnesIncluded) {
+    Picture picture(7, 5, 0x0000FF), shown(7, 5);
     Picture out(21, 15);
-    Magnifier m;
-    std::vector<SDL_Rect> drawn;
-    m.Show(picture.s, out.s, 0, 0, 3, true, nullptr, drawn);
-    // Points at the four corners and on each edge, listed as the drawing lists them.
-    const std::vector<PixelArea> changed{{0, 0, 1, 1}, {6, 0, 1, 1}, {0, 4, 1, 1}, {6, 4, 1, 1}, {3, 4, 1, 1}, {0, 2, 1, 1}};
-    for (const PixelArea& a : changed) picture.Set(a.x, a.y, 0xFFFFFF);
-    drawn.clear();
-    m.Show(picture.s, out.s, 0, 0, 3, false, &changed, drawn);
+    int drawn = 0;
+    Show(picture, &shown, out, 0, 0, 3, drawn);
+    EXPECT_EQ(drawn, 21 * 15);
+    // Points at the four corners and on each edge.
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {6, 0}, {0, 4}, {6, 4}, {3, 4}, {0, 2}}) {
+        picture.Row(y)[x] = 0xFFFFFF;
+    }
+    drawn = 0;
+    Show(picture, &shown, out, 0, 0, 3, drawn);
     ExpectMagnified(picture, out, 0, 0, 3, 0, "points on the border");
-    int area = 0;
-    for (const SDL_Rect& r : drawn) area += r.w * r.h;
-    EXPECT_EQ(area, 6 * 9) << "more than the six changed squares drawn";
-
-    // Unchanged pixels listed as changed draw nothing; without a list every row is compared.
-    drawn.clear();
-    m.Show(picture.s, out.s, 0, 0, 3, false, &changed, drawn);
-    EXPECT_TRUE(drawn.empty());
-    picture.Set(4, 1, 0x123456);
-    m.Show(picture.s, out.s, 0, 0, 3, false, nullptr, drawn);
-    ExpectMagnified(picture, out, 0, 0, 3, 0, "a change found without a list");
-    ASSERT_EQ(drawn.size(), 1u);
-    EXPECT_EQ(drawn[0].w * drawn[0].h, 9);
-}
-
-TEST(Shrinker, EachOutputPixelIsTheBrightestOfThoseItCovers) {
-    struct Case {
-        int w, h, outW, outH;
-        const char* what;
-    };
-    const Case cases[] = {
-        {1, 1, 1, 1, "1 x 1 stays"},
-        {5, 3, 1, 1, "all into one pixel"},
-        {7, 5, 3, 2, "odd sizes, uneven blocks"},
-        {4, 4, 4, 2, "rows halved, columns kept"},
-        {3, 3, 9, 9, "asked to grow: kept at its own size"},
-    };
-    for (const Case& c : cases) {
-        Picture picture(c.w, c.h);
-        Number(picture);
-        Shrinker shrinker;
-        SDL_Surface* small = shrinker.Shrink(picture.s, c.outW, c.outH);
-        ASSERT_NE(small, nullptr) << c.what;
-        const int ow = std::min(c.outW, c.w), oh = std::min(c.outH, c.h);
-        ASSERT_EQ(small->w, ow) << c.what;
-        ASSERT_EQ(small->h, oh) << c.what;
-        // Every source pixel in exactly one output pixel; the output pixel is the channel-wise maximum.
-        std::vector<int> covered(static_cast<std::size_t>(c.w * c.h), 0);
-        for (int oy = 0; oy < oh; ++oy) {
-            for (int ox = 0; ox < ow; ++ox) {
-                uint32_t r = 0, g = 0, b = 0;
-                for (int y = oy * c.h / oh; y < (oy + 1) * c.h / oh; ++y) {
-                    for (int x = ox * c.w / ow; x < (ox + 1) * c.w / ow; ++x) {
-                        const uint32_t v = picture.At(x, y);
-                        r = std::max(r, v >> 16 & 0xFF), g = std::max(g, v >> 8 & 0xFF), b = std::max(b, v & 0xFF);
-                        ++covered[static_cast<std::size_t>(y * c.w + x)];
-                    }
-                }
-                const uint32_t got = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(small->pixels) +
-                                                                     oy * small->pitch)[ox] & 0xFFFFFF;
-                EXPECT_EQ(got, r << 16 | g << 8 | b) << c.what << " at " << ox << "," << oy;
-            }
-        }
-        for (int n : covered) EXPECT_EQ(n, 1) << c.what;
-    }
-}
-
-TEST(Shrinker, APointOnTheBorderNeverVanishes) {
-    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {400, 0}, {0, 410}, {400, 410}, {200, 410}}) {
-        Picture picture(401, 411, 0x0000FF);
-        picture.Set(x, y, 0xFFFFFF);
-        Shrinker shrinker;
-        SDL_Surface* small = shrinker.Shrink(picture.s, 195, 200);
-        int white = 0;
-        for (int oy = 0; oy < small->h; ++oy)
-            for (int ox = 0; ox < small->w; ++ox)
-                white += (reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(small->pixels) +
-                                                            oy * small->pitch)[ox] & 0xFFFFFF) == 0xFFFFFF;
-        EXPECT_EQ(white, 1) << "the point at " << x << "," << y;
-    }
+    EXPECT_EQ(drawn, 6 * 9) << "more than the six changed squares drawn";
+    // Nothing changed draws nothing; a run of one colour is one rectangle.
+    drawn = 0;
+    Show(picture, &shown, out, 0, 0, 3, drawn);
+    EXPECT_EQ(drawn, 0);
+    int runs = 0;
+    for (int x = 1; x < 6; ++x) picture.Row(1)[x] = 0x123456;
+    ChangedRuns(picture.Row(1), shown.Row(1), 1, 0, 7, 0, 0, 3, [&](const platform::Run& r) {
+        ++runs;
+        EXPECT_EQ(r.x, 3);
+        EXPECT_EQ(r.w, 15);
+        EXPECT_EQ(r.rgb, 0x123456u);
+    });
+    EXPECT_EQ(runs, 1);
 }
 
 TEST(HoverHint, TheBoxGoesBelowThePointerAndStaysInsideTheOutput) {
@@ -180,13 +118,19 @@ TEST(HoverHint, TheBoxGoesBelowThePointerAndStaysInsideTheOutput) {
     for (const Case& c : cases) {
         HoverHint hint;
         hint.PointerEntered(0, c.px, c.py);
-        SDL_Surface* text = SDL_CreateRGBSurfaceWithFormat(0, c.textW, c.textH, 32, SDL_PIXELFORMAT_ARGB8888);
-        const HintPicture p = PlaceHint(hint, text, c.outW, c.outH);
-        EXPECT_EQ(p.w, c.textW + 6) << c.what;
-        EXPECT_EQ(p.h, c.textH + 6) << c.what;
+        TextImage text;
+        text.width = c.textW;
+        text.height = c.textH;
+        text.coverage.assign(static_cast<std::size_t>(c.textW * c.textH), 255);
+        const HintPicture p = MakeHint(hint, text, c.outW, c.outH);
+        EXPECT_EQ(p.box.Width(), c.textW + 6) << c.what;
+        EXPECT_EQ(p.box.Height(), c.textH + 6) << c.what;
         EXPECT_EQ(p.x, c.x) << c.what;
         EXPECT_EQ(p.y, c.y) << c.what;
-        SDL_FreeSurface(text);
+        // A border, the hint's paper, and the text in ink inside.
+        EXPECT_EQ(p.box.Row(0)[0], 0x767676u) << c.what;
+        EXPECT_EQ(p.box.Row(1)[1], 0xFFFFE1u) << c.what;
+        EXPECT_EQ(p.box.Row(3)[3], 0x000000u) << c.what;
     }
 }
 

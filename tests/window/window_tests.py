@@ -873,7 +873,7 @@ def test_no_session_bus(ctx):
 
 def test_no_screensaver_calls(ctx):
     """With a session bus, neither the window nor the hack asks the desktop's screensaver for
-    anything: no inhibition, no simulated activity."""
+    anything (no inhibition, no simulated activity): neither even connects to the bus."""
     ctx.use_display("1280x1024x24")
     bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE,
                            stderr=subprocess.DEVNULL, text=True)
@@ -897,15 +897,19 @@ def test_no_screensaver_calls(ctx):
         check(window.stop() == 0 and hack.stop() == 0, "SIGTERM did not end the programs cleanly")
         host.stdin.close()
         host.wait(timeout=5)
+        # One client that does connect, so that the monitor is seen to count connections.
+        subprocess.run(["dbus-send", "--bus=" + address, "--print-reply", "--dest=org.freedesktop.DBus",
+                        "/org/freedesktop/DBus", "org.freedesktop.DBus.GetId"], capture_output=True, check=True,
+                       timeout=10)
     finally:
         bus.terminate()
         bus.wait(timeout=5)
         seen = monitor.stdout.read()
         monitor.wait(timeout=5)
-    hellos = seen.count("member=Hello")
-    check(hellos >= 2, "the programs never spoke to the bus (%d connections), so this shows nothing" % hellos)
     calls = [line for line in seen.splitlines() if "ScreenSaver" in line]
     check(not calls, "calls to the desktop's screensaver: %s" % calls[:4])
+    hellos = seen.count("member=Hello")
+    check(hellos == 1, "%d connections to the session bus, where only dbus-send's was to be" % hellos)
 
 
 def injected(ctx, **files):

@@ -1,8 +1,5 @@
 #include "platform/linux/drawing/BackSurface.h"
 
-#include <SDL.h>
-#include <SDL_ttf.h>
-
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
@@ -15,14 +12,10 @@ namespace {
 constexpr std::size_t TextCacheSize = 8;
 }
 
-BackSurface::BackSurface(FontSet& fonts) : fonts_(fonts) {
-    pixels_.reset(SDL_CreateRGBSurfaceWithFormat(0, SurfaceWidth, SurfaceHeight, 32, SDL_PIXELFORMAT_RGB888));
-    if (!pixels_) throw std::runtime_error(std::string("SDL_CreateRGBSurfaceWithFormat: ") + SDL_GetError());
-    Clear();
-}
+BackSurface::BackSurface(FontSet& fonts) : fonts_(fonts), pixels_(SurfaceWidth, SurfaceHeight) { Clear(); }
 
 void BackSurface::Clear() {
-    SDL_FillRect(pixels_.get(), nullptr, 0);
+    pixels_.FillArea({0, 0, SurfaceWidth, SurfaceHeight}, 0);
     filled_ = false;
     dots_.clear();
     nextText_ = 0;
@@ -92,16 +85,14 @@ void BackSurface::Changed(const PixelArea& a) {
 }
 
 void BackSurface::Mark(int x, int y, int w, int h) {
-    const SDL_Rect area{x, y, w, h}, surface{0, 0, SurfaceWidth, SurfaceHeight};
-    SDL_Rect clipped;
-    if (!SDL_IntersectRect(&area, &surface, &clipped)) return;
-    const PixelArea a{clipped.x, clipped.y, clipped.w, clipped.h};
+    const PixelArea a = Clipped({x, y, w, h}, SurfaceWidth, SurfaceHeight);
+    if (a.w == 0 || a.h == 0) return;
     drawn_.push_back(a);
     Changed(a);
 }
 
 // One row by hand, the rest copied from it: the library's copy moves wide words, a plain
-// loop of 32-bit stores is several times slower (and SDL's fill slower still).
+// loop of 32-bit stores is several times slower.
 void BackSurface::Fill(uint32_t deviceValue) {
     lastDots_.swap(dots_);
     dots_.clear();
@@ -111,8 +102,7 @@ void BackSurface::Fill(uint32_t deviceValue) {
     if (filled_ && fillValue_ == deviceValue) {
         for (const PixelArea& r : drawn_) {
             for (int y = r.y; y < r.y + r.h; ++y) {
-                auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels_->pixels) + static_cast<std::ptrdiff_t>(y) * pixels_->pitch);
-                std::fill_n(row + r.x, r.w, deviceValue);
+                std::fill_n(pixels_.Row(y) + r.x, r.w, deviceValue);
                 rowTouched_[static_cast<std::size_t>(y)] = true;
             }
             Changed(r);
@@ -125,13 +115,10 @@ void BackSurface::Fill(uint32_t deviceValue) {
     filled_ = true;
     fillValue_ = deviceValue;
     ForgetWhatWasDrawn();
-    auto* bytes = static_cast<uint8_t*>(pixels_->pixels);
-    auto* first = reinterpret_cast<uint32_t*>(bytes);
+    uint32_t* first = pixels_.Row(0);
     std::fill_n(first, SurfaceWidth, deviceValue);
     const std::size_t rowBytes = SurfaceWidth * sizeof(uint32_t);
-    for (int y = 1; y < SurfaceHeight; ++y) {
-        std::memcpy(bytes + static_cast<std::ptrdiff_t>(y) * pixels_->pitch, first, rowBytes);
-    }
+    for (int y = 1; y < SurfaceHeight; ++y) std::memcpy(pixels_.Row(y), first, rowBytes);
 }
 
 void BackSurface::SetFont(uint32_t rgb, int points) {
@@ -141,26 +128,23 @@ void BackSurface::SetFont(uint32_t rgb, int points) {
 
 void BackSurface::SetPixel(int32_t x, int32_t y, uint32_t rgb) {
     if (x < 0 || y < 0 || x >= SurfaceWidth || y >= SurfaceHeight) return;
-    auto* row = static_cast<uint8_t*>(pixels_->pixels) + static_cast<std::ptrdiff_t>(y) * pixels_->pitch;
-    reinterpret_cast<uint32_t*>(row)[x] = rgb & 0xFFFFFF;
+    pixels_.Row(y)[x] = rgb & 0xFFFFFF;
     Mark(x, y, 1, 1);
     dots_.push_back({x, y, rgb & 0xFFFFFF});
     rowTouched_[static_cast<std::size_t>(y)] = true;
 }
 
-SDL_Surface* BackSurface::Render(std::string_view utf8, int points, uint32_t rgb) {
+const TextImage* BackSurface::Render(std::string_view utf8, int points, uint32_t rgb) {
     for (auto& entry : texts_) {
         if (entry.points == points && entry.rgb == rgb && entry.text == utf8) return entry.image.get();
     }
-    TTF_Font* font = fonts_.At(points);
+    Font* font = fonts_.At(points);
     if (!font) return nullptr;
-    const SDL_Color colour{static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb), 255};
-    const std::string text(utf8);
-    SdlSurface image(TTF_RenderUTF8_Blended(font, text.c_str(), colour));
-    if (!image) return nullptr;
+    auto image = std::make_unique<TextImage>(font->Render(utf8));
+    if (image->width == 0) return nullptr;
     // Keep the first entry (the title, drawn every frame); drop the oldest status text.
     if (texts_.size() >= TextCacheSize) texts_.erase(texts_.begin() + 1);
-    texts_.push_back({text, points, rgb, std::move(image)});
+    texts_.push_back({std::string(utf8), points, rgb, std::move(image)});
     return texts_.back().image.get();
 }
 
@@ -187,7 +171,7 @@ bool BackSurface::TouchedSinceTheFill(int row, const PixelArea& box) const {
 
 // The box's row as a whole fill and this frame's points leave it, before any text.
 void BackSurface::Uncover(int row, const PixelArea& box) {
-    auto* pixels = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels_->pixels) + static_cast<std::ptrdiff_t>(row) * pixels_->pitch);
+    uint32_t* pixels = pixels_.Row(row);
     std::fill_n(pixels + box.x, box.w, fillValue_);
     for (const Dot& d : dots_) {
         if (d.y == row && d.x >= box.x && d.x < box.x + box.w) pixels[d.x] = d.rgb;
@@ -202,13 +186,10 @@ void BackSurface::Erase(const PixelArea& box) {
 void BackSurface::TextOut(int32_t x, int32_t y, std::string_view utf8) {
     if (!DrawsText) return;
     if (utf8.empty()) return;
-    SDL_Surface* image = Render(utf8, fontPoints_, fontRgb_);
+    const TextImage* image = Render(utf8, fontPoints_, fontRgb_);
     if (!image) return;
-    SDL_Rect at{x, y, image->w, image->h};
-    const SDL_Rect surface{0, 0, SurfaceWidth, SurfaceHeight};
-    SDL_Rect clipped;
-    if (!SDL_IntersectRect(&at, &surface, &clipped)) return;
-    const PixelArea box{clipped.x, clipped.y, clipped.w, clipped.h};
+    const PixelArea box = Clipped({x, y, image->width, image->height}, SurfaceWidth, SurfaceHeight);
+    if (box.w == 0 || box.h == 0) return;
     const std::size_t slot = nextText_++;
     bool alone = keepsTexts_;
     for (std::size_t k = 0; k < shown_.size(); ++k) {
@@ -218,8 +199,8 @@ void BackSurface::TextOut(int32_t x, int32_t y, std::string_view utf8) {
         // Texts that share pixels are drawn whole every frame, as points are: the frame so far
         // is made again without kept texts.
         if (keepsTexts_) Unkeep();
-        SDL_BlitSurface(image, nullptr, pixels_.get(), &at);
-        Mark(x, y, image->w, image->h);
+        BlendText(pixels_, *image, x, y, fontRgb_);
+        Mark(x, y, image->width, image->height);
         return;
     }
     if (slot < shown_.size() && shown_[slot].box.w > 0) {
@@ -229,8 +210,7 @@ void BackSurface::TextOut(int32_t x, int32_t y, std::string_view utf8) {
             for (int row = box.y; row < box.y + box.h; ++row) {
                 if (!TouchedSinceTheFill(row, box)) continue;
                 Uncover(row, box);
-                SDL_Rect from{box.x - x, row - y, box.w, 1}, to{box.x, row, box.w, 1};
-                SDL_BlitSurface(image, &from, pixels_.get(), &to);
+                BlendText(pixels_, *image, x, y, fontRgb_, {box.x, row, box.w, 1});
                 Changed({box.x, row, box.w, 1});
             }
             t.again = true;
@@ -238,7 +218,7 @@ void BackSurface::TextOut(int32_t x, int32_t y, std::string_view utf8) {
         }
         Erase(t.box);  // another text stood here
     }
-    SDL_BlitSurface(image, nullptr, pixels_.get(), &at);
+    BlendText(pixels_, *image, x, y, fontRgb_);
     Changed(box);
     if (slot >= shown_.size()) shown_.resize(slot + 1);
     shown_[slot] = ShownText{std::string(utf8), fontPoints_, fontRgb_, box, x, y, true};
@@ -253,10 +233,9 @@ void BackSurface::Unkeep() {
     }
     for (const ShownText& t : shown_) {
         if (t.box.w == 0 || !t.again) continue;
-        if (SDL_Surface* image = Render(t.text, t.points, t.rgb)) {
-            SDL_Rect at{t.x, t.y, image->w, image->h};
-            SDL_BlitSurface(image, nullptr, pixels_.get(), &at);
-            Mark(t.x, t.y, image->w, image->h);
+        if (const TextImage* image = Render(t.text, t.points, t.rgb)) {
+            BlendText(pixels_, *image, t.x, t.y, t.rgb);
+            Mark(t.x, t.y, image->width, image->height);
         }
     }
     shown_.clear();

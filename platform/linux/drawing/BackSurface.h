@@ -2,20 +2,15 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "animation/Surface.h"
-#include "platform/linux/drawing/Sdl.h"
+#include "platform/linux/drawing/Fonts.h"
+#include "platform/linux/drawing/Picture.h"
 
 namespace veltany::platform {
-
-class FontSet;
-
-// A rectangle of the surface's pixels (laid out as SDL's, which this header may not name).
-struct PixelArea {
-    int x = 0, y = 0, w = 0, h = 0;
-};
 
 // The 401 × 411 back surface in the desktop's 32-bit format, drawn in memory.
 class BackSurface : public Surface, public Canvas {
@@ -34,7 +29,7 @@ public:
     void SetPixel(int32_t x, int32_t y, uint32_t rgb) override;
     void TextOut(int32_t x, int32_t y, std::string_view utf8) override;
 
-    SDL_Surface* Pixels() const { return pixels_.get(); }
+    const Picture& Pixels() const { return pixels_; }
     bool DrawsText = true;  // off, the two text lines are left out of the picture
     void Clear();  // content 0, as a freshly made surface
 
@@ -51,7 +46,7 @@ private:
         std::string text;
         int points;
         uint32_t rgb;
-        SdlSurface image;
+        std::unique_ptr<TextImage> image;  // stays where it is while the cache changes
     };
     // A text on the surface, kept from frame to frame while it is drawn the same in the same place.
     struct ShownText {
@@ -66,7 +61,7 @@ private:
         int x, y;
         uint32_t rgb;
     };
-    SDL_Surface* Render(std::string_view utf8, int points, uint32_t rgb);
+    const TextImage* Render(std::string_view utf8, int points, uint32_t rgb);
 
     void Mark(int x, int y, int w, int h);
     void Changed(const PixelArea& a);
@@ -78,7 +73,7 @@ private:
     void DropStillPoints();
 
     FontSet& fonts_;
-    SdlSurface pixels_;
+    Picture pixels_;
     // A fill of the colour the surface already has restores only what was drawn on it since:
     // a frame moves 100 points, and the picture it leaves is the same as a whole fill's.
     bool filled_ = false;

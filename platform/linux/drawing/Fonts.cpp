@@ -1,17 +1,116 @@
 #include "platform/linux/drawing/Fonts.h"
 
-#include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cmath>
-#include <stdexcept>
 
 namespace veltany::platform {
 
 namespace {
+
 // Cyrillic of the title and the arrows of the caption must come from the one face.
 constexpr FcChar32 NeededCharacters[] = {0x0412, 0x0435, 0x043B, 0x044C, 0x0442, 0x044B, 0x2191, 0x2193};
+
+// The next code point of UTF-8 text; a byte that starts no character stands for U+FFFD.
+char32_t NextCodePoint(std::string_view s, std::size_t& i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char b = byte(i);
+    int more = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+    if (more < 0 || i + static_cast<std::size_t>(more) >= s.size() + (more == 0 ? 1 : 0)) {
+        ++i;
+        return 0xFFFD;
+    }
+    char32_t c = more == 0 ? b : b & (0x3F >> more);
+    for (int k = 1; k <= more; ++k) {
+        if ((byte(i + static_cast<std::size_t>(k)) & 0xC0) != 0x80) {
+            ++i;
+            return 0xFFFD;
+        }
+        c = c << 6 | (byte(i + static_cast<std::size_t>(k)) & 0x3F);
+    }
+    i += static_cast<std::size_t>(more) + 1;
+    return c;
 }
+
+FT_Library Library() {
+    static FT_Library library = [] {
+        FT_Library l = nullptr;
+        return FT_Init_FreeType(&l) == 0 ? l : nullptr;
+    }();
+    return library;
+}
+
+class FreeTypeFont final : public Font {
+public:
+    FreeTypeFont(FT_Face face, int pixels) : face_(face) {
+        FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(pixels));
+        const FT_Size_Metrics& m = face_->size->metrics;
+        ascent_ = static_cast<int>((m.ascender + 63) >> 6);
+        descent_ = static_cast<int>(m.descender >> 6);  // negative, below the baseline
+        lineSkip_ = static_cast<int>((m.height + 63) >> 6);
+    }
+    ~FreeTypeFont() override { FT_Done_Face(face_); }
+
+    int Height() const override { return ascent_ - descent_; }
+    int LineSkip() const override { return lineSkip_; }
+    int Width(std::string_view utf8) override { return Lay(utf8, nullptr); }
+    TextImage Render(std::string_view utf8) override {
+        TextImage image;
+        image.width = Lay(utf8, nullptr);
+        image.height = Height();
+        image.coverage.assign(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height), 0);
+        Lay(utf8, &image);
+        return image;
+    }
+
+private:
+    // Lays the glyphs out on the baseline, kerned, hinted to whole pixels: the text's width (its
+    // advances), and where an image is given, its glyphs drawn into it.
+    int Lay(std::string_view utf8, TextImage* image) {
+        int pen = 0, right = 0;
+        FT_UInt previous = 0;
+        const bool kerning = FT_HAS_KERNING(face_);
+        for (std::size_t i = 0; i < utf8.size();) {
+            const FT_UInt glyph = FT_Get_Char_Index(face_, NextCodePoint(utf8, i));
+            if (kerning && previous && glyph) {
+                FT_Vector k{};
+                if (FT_Get_Kerning(face_, previous, glyph, FT_KERNING_DEFAULT, &k) == 0) pen += static_cast<int>(k.x >> 6);
+            }
+            previous = glyph;
+            if (FT_Load_Glyph(face_, glyph, FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL) != 0) continue;
+            FT_GlyphSlot slot = face_->glyph;
+            if (image && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0) Draw(slot, pen, *image);
+            pen += static_cast<int>((slot->advance.x + 32) >> 6);
+            right = std::max(right, pen);
+        }
+        return std::max(0, right);
+    }
+
+    void Draw(FT_GlyphSlot slot, int pen, TextImage& image) const {
+        const FT_Bitmap& b = slot->bitmap;
+        if (b.pixel_mode != FT_PIXEL_MODE_GRAY) return;
+        const int left = pen + slot->bitmap_left, top = ascent_ - slot->bitmap_top;
+        for (int row = 0; row < static_cast<int>(b.rows); ++row) {
+            const int y = top + row;
+            if (y < 0 || y >= image.height) continue;
+            const unsigned char* from = b.buffer + static_cast<std::ptrdiff_t>(row) * b.pitch;
+            for (int col = 0; col < static_cast<int>(b.width); ++col) {
+                const int x = left + col;
+                if (x < 0 || x >= image.width) continue;
+                uint8_t& to = image.coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)];
+                to = static_cast<uint8_t>(std::min(255, to + from[col]));  // overlapping glyphs add up
+            }
+        }
+    }
+
+    FT_Face face_;
+    int ascent_ = 0, descent_ = 0, lineSkip_ = 0;
+};
+
+}  // namespace
 
 std::string MatchFontFile(const char* family) {
     if (!FcInit()) return {};
@@ -34,18 +133,43 @@ std::string MatchFontFile(const char* family) {
     return file;
 }
 
-FontSet::FontSet(std::string file) : file_(std::move(file)) {
-    if (!TTF_WasInit() && TTF_Init() != 0) throw std::runtime_error(TTF_GetError());
+void BlendText(Picture& picture, const TextImage& text, int x, int y, uint32_t rgb) {
+    BlendText(picture, text, x, y, rgb, {0, 0, picture.Width(), picture.Height()});
 }
 
-_TTF_Font* FontSet::At(int points) {
+void BlendText(Picture& picture, const TextImage& text, int x, int y, uint32_t rgb, PixelArea within) {
+    within = Clipped(within, picture.Width(), picture.Height());
+    PixelArea area = Clipped({x - within.x, y - within.y, text.width, text.height}, within.w, within.h);
+    area.x += within.x;
+    area.y += within.y;
+    const uint32_t sr = rgb >> 16 & 0xFF, sg = rgb >> 8 & 0xFF, sb = rgb & 0xFF;
+    for (int py = area.y; py < area.y + area.h; ++py) {
+        uint32_t* row = picture.Row(py);
+        const uint8_t* cover = text.coverage.data() + static_cast<std::size_t>(py - y) * static_cast<std::size_t>(text.width);
+        for (int px = area.x; px < area.x + area.w; ++px) {
+            const uint32_t a = cover[px - x];
+            if (a == 0) continue;
+            const uint32_t d = row[px];
+            const auto mix = [a](uint32_t s, uint32_t dc) { return (s * a + dc * (255 - a) + 127) / 255; };
+            row[px] = mix(sr, d >> 16 & 0xFF) << 16 | mix(sg, d >> 8 & 0xFF) << 8 | mix(sb, d & 0xFF);
+        }
+    }
+}
+
+FontSet::FontSet(std::string file) : file_(std::move(file)) {}
+FontSet::~FontSet() = default;
+
+Font* FontSet::At(int points) {
     auto found = opened_.find(points);
     if (found != opened_.end()) return found->second.get();
     // The desktop measures fonts at 96 dots per inch: 8 points is an 11-pixel em.
     const int pixels = static_cast<int>(std::lround(points * 96.0 / 72.0));
-    TTF_Font* font = file_.empty() ? nullptr : TTF_OpenFont(file_.c_str(), pixels);
-    opened_[points].reset(font);
-    return font;
+    FT_Face face = nullptr;
+    std::unique_ptr<Font> font;
+    if (!file_.empty() && Library() && FT_New_Face(Library(), file_.c_str(), 0, &face) == 0) {
+        font = std::make_unique<FreeTypeFont>(face, pixels);
+    }
+    return (opened_[points] = std::move(font)).get();
 }
 
 }  // namespace veltany::platform

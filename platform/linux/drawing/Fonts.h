@@ -1,9 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
-#include "platform/linux/drawing/Sdl.h"
+#include "platform/linux/drawing/Picture.h"
 
 namespace veltany::platform {
 
@@ -13,16 +17,39 @@ std::string MatchFontFile(const char* family);
 inline constexpr const char* WindowFace = "Tahoma";
 inline constexpr const char* DialogFace = "sans-serif";
 
+// A text as FreeType renders it: how much of each pixel the glyphs cover (0..255), in a box as
+// high as the font's line, the baseline at its ascent.
+struct TextImage {
+    int width = 0, height = 0;
+    std::vector<uint8_t> coverage;
+};
+
+// Writes the text's colour over the picture, each pixel by its coverage, from (x, y) on; only
+// inside the area where one is given.
+void BlendText(Picture& picture, const TextImage& text, int x, int y, uint32_t rgb);
+void BlendText(Picture& picture, const TextImage& text, int x, int y, uint32_t rgb, PixelArea within);
+
+// One font file opened at one size.
+class Font {
+public:
+    virtual ~Font() = default;
+    virtual int Height() const = 0;    // of a line of text, ascent and descent
+    virtual int LineSkip() const = 0;  // from one line's top to the next's
+    virtual int Width(std::string_view utf8) = 0;
+    virtual TextImage Render(std::string_view utf8) = 0;
+};
+
 // Opened sizes of one font file, by point size at 96 dots per inch.
 class FontSet {
 public:
     explicit FontSet(std::string file);
+    ~FontSet();
 
-    _TTF_Font* At(int points);  // null when the file cannot be opened
+    Font* At(int points);  // null when the file cannot be opened
 
 private:
     std::string file_;
-    std::map<int, TtfFont> opened_;
+    std::map<int, std::unique_ptr<Font>> opened_;
 };
 
 }  // namespace veltany::platform

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "platform/linux/drawing/Sdl.h"
+#include "platform/linux/drawing/Picture.h"
 
 namespace veltany::platform {
 
-// A surface as the bytes of an 8-bit RGB PNG file; empty when it cannot be encoded.
-std::string EncodePng(SDL_Surface* surface);
+// A picture as the bytes of an 8-bit RGB PNG file; empty when it cannot be encoded.
+std::string EncodePng(const Picture& picture);
 
 }  // namespace veltany::platform

@@ -10,9 +10,9 @@ namespace veltany::platform {
 
 int ErrorReports::Ask(const std::string& message, std::vector<std::string> buttons, std::string& whyNoBox) {
     // Over another program's window (a screensaver's) no box may wait for an answer.
-    if (!main_.Native().Sdl() || main_.DrawsIntoAHostWindow()) return -2;
+    if (main_.DrawsIntoAHostWindow()) return -2;
     try {
-        ErrorBox box(ApplicationTitle, WithFullStop(message), std::move(buttons), main_.Native().Sdl());
+        ErrorBox box(ApplicationTitle, WithFullStop(message), std::move(buttons), main_.Native().Target().window);
         return loop_.RunModal(box);
     } catch (const std::exception& e) {
         whyNoBox = e.what();

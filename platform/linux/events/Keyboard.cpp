@@ -1,33 +1,28 @@
 #include "platform/linux/events/Keyboard.h"
 
-#include <SDL.h>
+#include <X11/keysym.h>
+#include <X11/Xutil.h>
 
 #include "control/Commands.h"
 
 namespace veltany::platform {
 
-void KeyboardState::Track(const SDL_Event& e) {
-    if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) return;
-    const bool down = e.type == SDL_KEYDOWN;
-    switch (e.key.keysym.scancode) {
-        case SDL_SCANCODE_LSHIFT: leftShift_ = down; break;
-        case SDL_SCANCODE_RSHIFT: rightShift_ = down; break;
-        case SDL_SCANCODE_LALT: leftAlt_ = down; break;
-        case SDL_SCANCODE_RALT: rightAlt_ = down; break;
-        default: break;
-    }
-}
+control::Modifiers ModifiersOf(unsigned int state) { return {(state & ShiftMask) != 0, (state & Mod1Mask) != 0}; }
 
-int VirtualKeyOf(const SDL_Event& e) {
-    const SDL_Keysym& k = e.key.keysym;
-    const bool numLock = (k.mod & KMOD_NUM) != 0;
-    if (k.sym == SDLK_UP || (k.sym == SDLK_KP_8 && !numLock)) return control::VkUp;
-    if (k.sym == SDLK_DOWN || (k.sym == SDLK_KP_2 && !numLock)) return control::VkDown;
+int VirtualKeyOf(XKeyEvent& e) {
+    // The keysym as the keyboard's state gives it: the keypad's 8 is Up while Num Lock is off.
+    KeySym sym = NoSymbol;
+    XLookupString(&e, nullptr, 0, &sym, nullptr);
+    if (sym == XK_Up || sym == XK_KP_Up) return control::VkUp;
+    if (sym == XK_Down || sym == XK_KP_Down) return control::VkDown;
     return 0;
 }
 
-bool IsDialogKey(const SDL_Event& e) {
-    return e.key.keysym.sym == SDLK_TAB && (e.key.keysym.mod & (KMOD_CTRL | KMOD_ALT)) == 0;
+bool IsDialogKey(XKeyEvent& e) {
+    const KeySym sym = XLookupKeysym(&e, 0);
+    return sym == XK_Tab && (e.state & (ControlMask | Mod1Mask)) == 0;
 }
+
+int WheelNotchOf(const XButtonEvent& e) { return e.button == Button4 ? 1 : e.button == Button5 ? -1 : 0; }
 
 }  // namespace veltany::platform

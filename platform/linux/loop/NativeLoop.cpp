@@ -1,36 +1,20 @@
 #include "platform/linux/loop/NativeLoop.h"
 
-#include <SDL.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <exception>
 #include <stdexcept>
 #include <utility>
 
+#include "platform/Clock.h"
 #include "platform/Window.h"
 #include "platform/linux/errorbox/ErrorBox.h"
-#include "platform/linux/events/Events.h"
-#include "platform/linux/loop/SdlHints.h"
-#include "platform/linux/loop/Wait.h"
-#include "platform/linux/os/SessionBus.h"
 #include "platform/linux/os/Signals.h"
 #include "platform/linux/window/NativeWindow.h"
 #include "platform/linux/x11/Display.h"
 
 namespace veltany::platform {
-
-namespace {
-
-// SDL's X11 backend reports a focus change only at a pump some 200 ms after it: wake for it.
-constexpr uint32_t MaxSleep = 250;
-
-uint64_t Microseconds() {
-    static const uint64_t frequency = SDL_GetPerformanceFrequency();
-    const uint64_t counter = SDL_GetPerformanceCounter();
-    return counter / frequency * 1000000 + counter % frequency * 1000000 / frequency;
-}
-
-}  // namespace
 
 Application::Application() : native_(std::make_unique<NativeLoop>(*this)) {}
 Application::~Application() = default;
@@ -40,32 +24,23 @@ int Application::Run(Window& mainWindow, ErrorReports& reports) { return native_
 int Application::RunModal(ErrorBox& box) { return native_->RunModal(box); }
 
 NativeLoop::NativeLoop(Application& self) : self_(self) {
-    SetSdlHints();
-    NeverLaunchASessionBus();
     WatchTerminationSignals();
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) throw std::runtime_error(std::string("SDL_Init: ") + SDL_GetError());
-    SDL_StopTextInput();
-    try {
-        RequireVisibleDisplay();
-    } catch (...) {
-        SDL_Quit();
-        throw;
-    }
+    OpenConnection();
 }
 
-NativeLoop::~NativeLoop() { SDL_Quit(); }
+NativeLoop::~NativeLoop() { CloseConnection(); }
 
 int NativeLoop::Run(NativeWindow& mainWindow, ErrorReports& reports) {
     main_ = &mainWindow;
     reports_ = &reports;
-    OnDisplayConnectionLost(mainWindow.Sdl(), [this] {
+    OnDisplayConnectionLost([this] {
         if (self_.OnTerminate) self_.OnTerminate();
     });
     // The handler reaches the form's members: it lives no longer than this loop.
     struct Forget {
         ~Forget() { ForgetDisplayConnectionLost(); }
     } forget;
-    for (components::WindowTimer* timer : timers_) timer->Start(SDL_GetTicks());
+    for (components::WindowTimer* timer : timers_) timer->Start(Milliseconds());
     Guarded([&] { mainWindow.Show(); });
     while (!ended_) Pass(nullptr);
     return status_;
@@ -79,8 +54,13 @@ int NativeLoop::RunModal(ErrorBox& box) {
 }
 
 void NativeLoop::Pass(ErrorBox* modal) {
-    SDL_Event e;
-    while (!ended_ && NextEvent(e)) Dispatch(e, modal);
+    ::Display* display = Connection();
+    while (!ended_ && XPending(display) > 0) {
+        XEvent e;
+        XNextEvent(display, &e);
+        Dispatch(e, modal);
+        if (modal && modal->Answered()) break;  // what follows the answer belongs to the window again
+    }
     if (!ended_ && TakeResetRequest()) {
         if (self_.OnReset) Guarded(self_.OnReset);
         else Terminate();
@@ -93,7 +73,7 @@ void NativeLoop::Pass(ErrorBox* modal) {
     Sleep(modal);
 }
 
-void NativeLoop::Dispatch(const SDL_Event& e, ErrorBox* modal) {
+void NativeLoop::Dispatch(XEvent& e, ErrorBox* modal) {
     Guarded([&] {
         if (modal && modal->Owns(e)) modal->HandleEvent(e);
         else main_->HandleEvent(e, modal != nullptr);
@@ -102,7 +82,7 @@ void NativeLoop::Dispatch(const SDL_Event& e, ErrorBox* modal) {
 }
 
 void NativeLoop::Tick() {
-    const uint32_t now = SDL_GetTicks();
+    const uint32_t now = Milliseconds();
     for (components::WindowTimer* timer : timers_) Guarded([&] { timer->FireIfDue(now); });
     main_->Tick(now);
     if (main_->CloseRequested()) ended_ = true;
@@ -113,16 +93,22 @@ void NativeLoop::DrawFrame() {
     Guarded([&] { frameClock_->FireIfDue(Microseconds(), main_->Active(), Microseconds); });
 }
 
-// The only place the loop waits: for an event, or until the next tick, frame or hint change.
+// The only place the program waits: for an event, a signal, or the next tick, frame or hint
+// change. A signal that came since the loop last looked has left a byte in the wake pipe, so the
+// poll returns at once instead of sleeping through it.
 void NativeLoop::Sleep(ErrorBox* modal) {
-    const uint32_t now = SDL_GetTicks();
-    uint32_t wait = std::min(MaxSleep, main_->MsUntilChange(now));
+    const uint32_t now = Milliseconds();
+    uint32_t wait = main_->MsUntilChange(now);
     for (const components::WindowTimer* timer : timers_) wait = std::min(wait, timer->MsUntilDue(now));
     if (frameClock_ && !modal) {
         const uint64_t us = frameClock_->UsUntilDue(Microseconds(), main_->Active());
         if (us != UINT64_MAX) wait = static_cast<uint32_t>(std::min<uint64_t>(wait, (us + 999) / 1000));
     }
-    if (wait > 0) WaitForEvents(main_->Sdl(), wait);
+    ::Display* display = Connection();
+    if (wait == 0 || XEventsQueued(display, QueuedAfterFlush) > 0) return;
+    pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}};
+    const int timeout = wait > 60000 ? 60000 : static_cast<int>(wait);
+    if (::poll(fds, SignalWakeFd() >= 0 ? 2 : 1, timeout) > 0 && (fds[1].revents & POLLIN)) DrainSignalWakes();
 }
 
 // A signal ends the program: the handler saves what it can, a failure goes to standard error.

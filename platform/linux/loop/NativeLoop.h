@@ -1,20 +1,21 @@
 #pragma once
 
+#include <X11/Xlib.h>
+
 #include <cstdint>
 #include <vector>
 
 #include "platform/Application.h"
 
-union SDL_Event;
-
 namespace veltany::platform {
 
 class NativeWindow;
 
-// The message loop on SDL: where the events are dispatched, the timers ticked, the frames drawn.
+// The message loop on Xlib: the X server's events dispatched, the timers ticked, the frames
+// drawn, and one wait, on the connection and the signals, for the next thing to do.
 class NativeLoop {
 public:
-    // Starts SDL on a display that shows something; throws where there is none.
+    // Connects to the display; throws where there is none.
     explicit NativeLoop(Application& self);
     ~NativeLoop();
     NativeLoop(const NativeLoop&) = delete;
@@ -27,7 +28,7 @@ public:
 
 private:
     void Pass(ErrorBox* modal);
-    void Dispatch(const SDL_Event& e, ErrorBox* modal);
+    void Dispatch(XEvent& e, ErrorBox* modal);
     void Tick();
     void DrawFrame();
     void Sleep(ErrorBox* modal);

@@ -1,19 +1,11 @@
 #include "platform/linux/output/NativeSurface.h"
 
-#include <SDL.h>
-#include <SDL_ttf.h>
-
 #include "platform/ErrorReports.h"
-#include "platform/linux/output/HostWindowOutput.h"
-#include "platform/linux/output/WindowOutput.h"
+#include "platform/linux/output/PictureOutput.h"
 #include "platform/linux/output/WindowPicture.h"
 #include "platform/linux/window/NativeWindow.h"
 
 namespace veltany::platform {
-
-namespace {
-constexpr SDL_Color HintInk{0x00, 0x00, 0x00, 0xFF};
-}
 
 DrawingSurface::DrawingSurface(Window& owner, ErrorReports& reports)
     : native_(std::make_unique<NativeSurface>(*this, owner.Native(), reports)) {}
@@ -36,21 +28,19 @@ NativeSurface::NativeSurface(DrawingSurface& self, NativeWindow& owner, ErrorRep
     };
     owner_.OnPaint = [this] { Repaint(); };
     owner_.OnMoveOrSizeEnded = [this] { Retry(); };
-    owner_.OnDeviceReset = [this] { Restore(); };
 }
 
 NativeSurface::~NativeSurface() {
-    owner_.OnShow = owner_.OnShown = owner_.OnPaint = owner_.OnMoveOrSizeEnded = owner_.OnDeviceReset = nullptr;
+    owner_.OnShow = owner_.OnShown = owner_.OnPaint = owner_.OnMoveOrSizeEnded = nullptr;
     Finalize();
 }
 
 bool NativeSurface::Initialize() {
     if (initialized_) return true;
-    std::string error, cause;
-    if (owner_.DrawsIntoAHostWindow()) output_ = MakeHostWindowOutput(owner_.Sdl());
-    if (!output_) output_ = MakeWindowOutput(owner_.Sdl(), error, cause);
+    std::string cause;
+    output_ = PictureOutput::Make(owner_.Target(), cause);
     if (!output_) {
-        Fail(error, cause);
+        Fail("Primary Surface cannot be made", cause);
         return false;
     }
     failed_ = false;
@@ -80,7 +70,8 @@ void NativeSurface::Report() {
 }
 
 void NativeSurface::PaintNoSurface() {
-    if (auto plain = MakePlainWindowOutput(owner_.Sdl())) PaintControlColour(*plain);
+    std::string why;
+    if (auto plain = PictureOutput::Make(owner_.Target(), why)) PaintControlColour(*plain, owner_.Width(), owner_.Height());
 }
 
 void NativeSurface::Finalize() {
@@ -90,16 +81,8 @@ void NativeSurface::Finalize() {
     if (self_.OnFinalize) self_.OnFinalize();
 }
 
-uint64_t NativeSurface::RefreshPeriod() const { return output_ ? output_->RefreshPeriod() : 0; }
-
 void NativeSurface::Retry() {
     if (failed_) Initialize();
-}
-
-void NativeSurface::Restore() {
-    if (!initialized_) return;
-    Finalize();
-    Initialize();
 }
 
 void NativeSurface::Repaint() {
@@ -113,22 +96,16 @@ void NativeSurface::Flip() {
 }
 
 void NativeSurface::Present(bool whole) {
-    HintPicture hint;
-    const bool showHint = owner_.Hint().Visible() && [&] {
+    std::optional<HintPicture> hint;
+    if (owner_.Hint().Visible()) {
         if (!hintText_) {
-            TTF_Font* font = owner_.Fonts().At(8);
-            if (font) hintText_.reset(TTF_RenderUTF8_Blended(font, owner_.Hint().Text.c_str(), HintInk));
+            if (Font* font = owner_.Fonts().At(8)) hintText_ = font->Render(owner_.Hint().Text);
         }
-        if (!hintText_) return false;
-        int w = 0, h = 0;
-        SDL_GetWindowSize(owner_.Sdl(), &w, &h);
-        hint = PlaceHint(owner_.Hint(), hintText_.get(), w, h);
-        return true;
-    }();
+        if (hintText_ && hintText_->width > 0) hint = MakeHint(owner_.Hint(), *hintText_, owner_.Width(), owner_.Height());
+    }
     const BackSurface::Changes changes = back_.TakeChanges();
-    PaintWindow(*output_, back_.Pixels(), changes.everything ? nullptr : changes.areas, showHint ? &hint : nullptr,
-                whole || changes.everything,
-                [this](int w, int h) { return owner_.Fit(w, h); }, drawn_);
+    PaintWindow(*output_, owner_.Width(), owner_.Height(), back_.Pixels(), changes.everything ? nullptr : changes.areas,
+                hint ? &*hint : nullptr, whole || changes.everything, [this](int w, int h) { return owner_.Fit(w, h); });
 }
 
 }  // namespace veltany::platform

@@ -1,86 +1,68 @@
 #include "platform/linux/output/WindowPicture.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <array>
-#include <vector>
 
-#include "platform/PictureFit.h"
-#include "platform/linux/drawing/BackSurface.h"
+#include "animation/Surface.h"
 #include "components/HoverHint.h"
-#include "platform/linux/output/WindowOutput.h"
+#include "platform/PictureFit.h"
+#include "platform/linux/output/PictureOutput.h"
 #include "platform/linux/window/NativeWindow.h"
 
 namespace veltany::platform {
 
 namespace {
 
-constexpr SDL_Color ButtonFace{0xF0, 0xF0, 0xF0, 0xFF};
-constexpr SDL_Color Black{0x00, 0x00, 0x00, 0xFF};
-constexpr SDL_Color Highlight{0x00, 0x78, 0xD7, 0xFF};
-constexpr SDL_Color HintBack{0xFF, 0xFF, 0xE1, 0xFF};
-constexpr SDL_Color HintBorder{0x76, 0x76, 0x76, 0xFF};
-constexpr int HintBelowPointer = components::HoverHint::BelowPointer;
-constexpr int HintPadding = components::HoverHint::Padding;
-constexpr SDL_Rect SurfaceArea{0, 0, SurfaceWidth, SurfaceHeight};
+constexpr uint32_t ButtonFace = 0xF0F0F0, Black = 0x000000, Highlight = 0x0078D7, HintBack = 0xFFFFE1,
+                   HintBorder = 0x767676, HintInk = 0x000000;
+constexpr PixelArea SurfaceArea{0, 0, SurfaceWidth, SurfaceHeight};
 
 // Everything around the picture's area: above, below, left and right of it.
-std::array<SDL_Rect, 4> Around(const SDL_Rect& a, int outW, int outH) {
-    return {SDL_Rect{0, 0, outW, a.y}, SDL_Rect{0, a.y + a.h, outW, outH - a.y - a.h},
-            SDL_Rect{0, a.y, a.x, a.h}, SDL_Rect{a.x + a.w, a.y, outW - a.x - a.w, a.h}};
+std::array<PixelArea, 4> Around(const PixelArea& a, int outW, int outH) {
+    return {PixelArea{0, 0, outW, a.y}, PixelArea{0, a.y + a.h, outW, outH - a.y - a.h}, PixelArea{0, a.y, a.x, a.h},
+            PixelArea{a.x + a.w, a.y, outW - a.x - a.w, a.h}};
 }
 
-void PaintAround(WindowOutput& out, const SDL_Rect& area, int w, int h, SDL_Color colour) {
-    for (const SDL_Rect& m : Around(area, w, h)) {
-        if (m.w > 0 && m.h > 0) out.Fill(m, colour);
-    }
+void PaintAround(PictureOutput& out, const PixelArea& area, int w, int h, uint32_t colour) {
+    for (const PixelArea& m : Around(area, w, h)) out.Fill(m, colour);
 }
 
 }  // namespace
 
-HintPicture PlaceHint(const components::HoverHint& hint, SDL_Surface* text, int outputWidth, int outputHeight) {
+HintPicture MakeHint(const components::HoverHint& hint, const TextImage& text, int outputWidth, int outputHeight) {
+    constexpr int Padding = components::HoverHint::Padding;
     HintPicture p;
-    p.text = text;
-    p.w = text->w + 2 * HintPadding;
-    p.h = text->h + 2 * HintPadding;
-    p.x = std::max(0, std::min(hint.X(), outputWidth - p.w));
-    p.y = hint.Y() + HintBelowPointer;
-    if (p.y + p.h > outputHeight) p.y = std::max(0, hint.Y() - p.h - 2);
+    const int w = text.width + 2 * Padding, h = text.height + 2 * Padding;
+    p.box.Resize(w, h, HintBorder);
+    p.box.FillArea({1, 1, w - 2, h - 2}, HintBack);
+    BlendText(p.box, text, Padding, Padding, HintInk);
+    p.x = std::max(0, std::min(hint.X(), outputWidth - w));
+    p.y = hint.Y() + components::HoverHint::BelowPointer;
+    if (p.y + h > outputHeight) p.y = std::max(0, hint.Y() - h - 2);
     return p;
 }
 
-void PaintWindow(WindowOutput& out, SDL_Surface* back, const std::vector<PixelArea>* changed,
-                 const HintPicture* hint, bool whole, const std::function<PictureFit(int, int)>& fit,
-                 std::vector<SDL_Rect>& shown) {
-    int w = 0, h = 0;
+void PaintWindow(PictureOutput& out, int w, int h, const Picture& back, const std::vector<PixelArea>* changed,
+                 const HintPicture* hint, bool whole, const std::function<PictureFit(int, int)>& fit) {
     bool fresh = false;
-    if (!out.Begin(w, h, fresh)) return;
+    out.Begin(w, h, fresh);
     whole = whole || fresh;
     const PictureFit f = fit(w, h);
     const Placement centred = CentredFit(w, h);  // the rule every platform fits the picture by
-    const SDL_Rect area = f.centred ? SDL_Rect{centred.x, centred.y, centred.width, centred.height}
-                                    : SDL_Rect{0, 0, SurfaceWidth * f.scale, SurfaceHeight * f.scale};
+    const PixelArea area = f.centred ? PixelArea{centred.x, centred.y, centred.width, centred.height}
+                                     : PixelArea{0, 0, SurfaceWidth * f.scale, SurfaceHeight * f.scale};
     if (whole) PaintAround(out, area, w, h, f.centred ? Black : ButtonFace);
-    shown.clear();
-    out.ShowPicture(back, area, whole, changed, shown);
-    if (hint) {
-        const SDL_Rect box{hint->x, hint->y, hint->w, hint->h};
-        out.Fill(box, HintBorder);
-        out.Fill(SDL_Rect{box.x + 1, box.y + 1, box.w - 2, box.h - 2}, HintBack);
-        out.ShowText(hint->text, SDL_Rect{box.x + HintPadding, box.y + HintPadding, hint->text->w, hint->text->h});
-        shown.push_back(box);
-    }
-    out.Present(shown, whole);
+    out.ShowPicture(back, area, whole, changed);
+    if (hint) out.ShowPixels(hint->box, hint->x, hint->y);
+    out.Present();
 }
 
-void PaintControlColour(WindowOutput& out) {
-    int w = 0, h = 0;
+void PaintControlColour(PictureOutput& out, int w, int h) {
     bool fresh = false;
-    if (!out.Begin(w, h, fresh)) return;
+    out.Begin(w, h, fresh);
     PaintAround(out, SurfaceArea, w, h, ButtonFace);
     out.Fill(SurfaceArea, Highlight);
-    out.Present({}, true);
+    out.Present();
 }
 
 }  // namespace veltany::platform

@@ -3,11 +3,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/linux/drawing/BackSurface.h"
-
-#include "platform/linux/drawing/Sdl.h"
-
-struct SDL_Rect;
+#include "platform/linux/drawing/Fonts.h"
+#include "platform/linux/drawing/Picture.h"
 
 namespace veltany::components {
 class HoverHint;
@@ -15,27 +12,25 @@ class HoverHint;
 
 namespace veltany::platform {
 
-class WindowOutput;
+class PictureOutput;
 struct PictureFit;
 
-// The hint as drawn: its box in window pixels and its rendered text.
+// The hint as drawn: its box, border and text, at its place in the window's pixels.
 struct HintPicture {
-    int x = 0, y = 0, w = 0, h = 0;
-    SDL_Surface* text = nullptr;
+    int x = 0, y = 0;
+    Picture box;
 };
 
-// Where the hint's box goes in an output of that size, below the pointer and inside the window.
-HintPicture PlaceHint(const components::HoverHint& hint, SDL_Surface* text, int outputWidth, int outputHeight);
+// The hint's box with its text, placed below the pointer and inside an output of that size.
+HintPicture MakeHint(const components::HoverHint& hint, const TextImage& text, int outputWidth, int outputHeight);
 
 // The window's picture: the back surface as the fit says (at the top left, or magnified and
 // centred), the window's face or black where it does not reach (only when whole, or when the
-// output kept nothing), and the hint over both. shown collects the areas drawn; the caller keeps
-// it between frames, so that no frame allocates.
-void PaintWindow(WindowOutput& out, SDL_Surface* back, const std::vector<PixelArea>* changed,
-                 const HintPicture* hint, bool whole, const std::function<PictureFit(int, int)>& fit,
-                 std::vector<SDL_Rect>& shown);
+// output kept nothing), and the hint over both.
+void PaintWindow(PictureOutput& out, int width, int height, const Picture& back, const std::vector<PixelArea>* changed,
+                 const HintPicture* hint, bool whole, const std::function<PictureFit(int, int)>& fit);
 
 // What the window shows while it has no surface: the control's own colour on the window's face.
-void PaintControlColour(WindowOutput& out);
+void PaintControlColour(PictureOutput& out, int width, int height);
 
 }  // namespace veltany::platform

@@ -1,20 +1,42 @@
 #include "platform/linux/window/NativeWindow.h"
 
-#include <SDL.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <stdexcept>
+#include <cmath>
+#include <vector>
 
+#include "platform/Clock.h"
 #include "platform/PictureFit.h"
-#include "platform/linux/events/Events.h"
+#include "platform/linux/events/Keyboard.h"
 #include "platform/linux/x11/Display.h"
 
 namespace veltany::platform {
 
 namespace {
+
 // A host's window is looked at this often: shown or not, resized, or gone.
 constexpr uint32_t HostLookInterval = 250;
+
+constexpr long OwnEvents = KeyPressMask | KeyReleaseMask | ButtonPressMask | PointerMotionMask | EnterWindowMask |
+                           LeaveWindowMask | ExposureMask | StructureNotifyMask | FocusChangeMask;
+
+// The window's icon for the desktop's task list: the blue surface with a loop of white points.
+std::vector<long> Icon() {
+    constexpr int Size = 32;
+    std::vector<long> icon(2 + Size * Size, 0xFF0000FFL);
+    icon[0] = icon[1] = Size;
+    for (int k = 0; k < 48; ++k) {
+        const double t = k * 2 * 3.14159265358979 / 48;
+        const int x = static_cast<int>(std::lround(15.5 + 11 * std::cos(t)));
+        const int y = static_cast<int>(std::lround(15.5 + 11 * std::sin(2 * t)));
+        icon[2 + static_cast<std::size_t>(y * Size + x)] = 0xFFFFFFFFL;
+    }
+    return icon;
+}
+
 }  // namespace
 
 Window::Window(const std::string& caption, int clientWidth, int clientHeight, WindowShape shape)
@@ -25,30 +47,72 @@ Window::~Window() = default;
 
 NativeWindow::NativeWindow(Window& owner, const std::string& caption, int clientWidth, int clientHeight,
                            WindowShape shape)
-    : owner_(owner), fonts_(MatchFontFile(WindowFace)), width_(clientWidth), height_(clientHeight), scale_(shape.scale),
-      fullscreen_(shape.fullscreen), host_(shape.host) {
-    if (host_) {
-        RequireDrawableWindow(host_);
-        window_.reset(SDL_CreateWindowFrom(reinterpret_cast<void*>(host_)));
-        if (!window_) throw std::runtime_error(std::string("SDL_CreateWindowFrom: ") + SDL_GetError());
-        HearWhenUncovered(window_.get());
-        focused_ = false;
+    : owner_(owner), display_(Connection()), fonts_(MatchFontFile(WindowFace)), width_(clientWidth),
+      height_(clientHeight), scale_(shape.scale), fullscreen_(shape.fullscreen), host_(shape.host) {
+    if (!host_) {
+        Create(caption);
         return;
     }
-    FitTheScreen();
-    const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
-    window_.reset(SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                   clientWidth * scale_, clientHeight * scale_, flags));
-    if (!window_) throw std::runtime_error(std::string("SDL_CreateWindow: ") + SDL_GetError());
-    FollowDesktopConventions(window_.get(), caption);
+    RequireDrawableWindow(host_);
+    XWindowAttributes a{};
+    XGetWindowAttributes(display_, host_, &a);
+    target_ = {host_, a.visual, a.depth, a.colormap};
+    outputWidth_ = a.width;
+    outputHeight_ = a.height;
+    // Another program's window tells its owner, not us, when a part of it is uncovered: we ask
+    // to hear that too, and show the picture whole again.
+    XSelectInput(display_, host_, ExposureMask);
+    focused_ = false;
 }
 
-// A window larger than the screen would be cut by it, its picture's corner alone shown: the
-// largest scale that fits is taken instead, and one line says so.
-void NativeWindow::FitTheScreen() {
-    SDL_Rect screen{};
-    if (scale_ <= 1 || SDL_GetDisplayUsableBounds(0, &screen) != 0) return;
-    scale_ = ScaleThatFits(scale_, screen.w, screen.h);
+NativeWindow::~NativeWindow() {
+    if (!host_ && target_.window) XDestroyWindow(display_, target_.window);
+    XSync(display_, False);  // an error about it reaches our own handler now, not later
+}
+
+void NativeWindow::Create(const std::string& caption) {
+    const int screen = DefaultScreen(display_);
+    const int screenWidth = DisplayWidth(display_, screen), screenHeight = DisplayHeight(display_, screen);
+    managed_ = WindowManagerRunning();
+    // A window larger than the screen would be cut by it, its picture's corner alone shown: the
+    // largest scale that fits is taken instead, and one line says so.
+    if (scale_ > 1) scale_ = ScaleThatFits(scale_, screenWidth, screenHeight);
+    outputWidth_ = width_ * scale_;
+    outputHeight_ = height_ * scale_;
+    if (fullscreen_ && !managed_) {  // with nobody to keep the full-screen state, it covers the screen itself
+        outputWidth_ = screenWidth;
+        outputHeight_ = screenHeight;
+    }
+    XSetWindowAttributes attributes{};
+    attributes.background_pixmap = None;  // every pixel is ours to paint: no flash of another colour
+    attributes.event_mask = OwnEvents;
+    target_ = {XCreateWindow(display_, RootWindow(display_, screen), 0, 0, static_cast<unsigned>(outputWidth_),
+                             static_cast<unsigned>(outputHeight_), 0, CopyFromParent, InputOutput, CopyFromParent,
+                             CWBackPixmap | CWEventMask, &attributes),
+               DefaultVisual(display_, screen), DefaultDepth(display_, screen), DefaultColormap(display_, screen)};
+    const ::Window w = target_.window;
+    SetCaption(w, caption);
+    FollowDesktopConventions(w, "veltany");
+    // The window manager places the window: no position is marked as the user's or the program's.
+    XSizeHints* size = XAllocSizeHints();
+    size->flags = PMinSize;
+    size->min_width = size->min_height = 1;
+    XSetWMNormalHints(display_, w, size);
+    XFree(size);
+    XWMHints* hints = XAllocWMHints();
+    hints->flags = InputHint | StateHint;
+    hints->input = True;
+    hints->initial_state = NormalState;
+    XSetWMHints(display_, w, hints);
+    XFree(hints);
+    const std::vector<long> icon = Icon();
+    XChangeProperty(display_, w, KnownAtoms().netWmIcon, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(icon.data()), static_cast<int>(icon.size()));
+    if (fullscreen_ && managed_) {  // asked before it maps, the state is the window's from the start
+        const Atom state = KnownAtoms().netWmStateFullscreen;
+        XChangeProperty(display_, w, KnownAtoms().netWmState, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&state), 1);
+    }
 }
 
 PictureFit NativeWindow::Fit(int outputWidth, int outputHeight) const {
@@ -60,129 +124,106 @@ PictureFit NativeWindow::Fit(int outputWidth, int outputHeight) const {
 void NativeWindow::LeaveFullscreen() {
     fullscreen_ = false;
     scale_ = 1;
-    SDL_SetWindowFullscreen(window_.get(), 0);
-    if (covering_) SDL_SetWindowBordered(window_.get(), SDL_TRUE);
-    covering_ = false;
-    SDL_SetWindowSize(window_.get(), width_, height_);
+    if (managed_) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = target_.window;
+        e.xclient.message_type = KnownAtoms().netWmState;
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = 0;  // remove
+        e.xclient.data.l[1] = static_cast<long>(KnownAtoms().netWmStateFullscreen);
+        e.xclient.data.l[3] = 1;  // from an application
+        XSendEvent(display_, DefaultRootWindow(display_), False, SubstructureNotifyMask | SubstructureRedirectMask, &e);
+    }
+    XResizeWindow(display_, target_.window, static_cast<unsigned>(width_), static_cast<unsigned>(height_));
     Paint();
 }
 
-// What draws is made just before the window maps: SDL may rebuild the window for it.
 void NativeWindow::Show() {
     if (OnShow) OnShow();
-    if (host_) {
-        LookAtHost(SDL_GetTicks());
-    } else {
-        SDL_ShowWindow(window_.get());
-        if (fullscreen_ && WindowManagerRunning(window_.get())) {
-            SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
-        } else if (fullscreen_) {
-            CoverTheScreen();
-        }
-    }
+    if (host_) LookAtHost(Milliseconds());
+    else XMapRaised(display_, target_.window);
+    XFlush(display_);
     if (OnShown) OnShown();
 }
 
-// With nobody to keep the desktop's full-screen state, the window covers the screen itself.
-void NativeWindow::CoverTheScreen() {
-    SDL_Rect screen{};
-    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_.get())), &screen) != 0) return;
-    SDL_SetWindowBordered(window_.get(), SDL_FALSE);
-    SDL_SetWindowPosition(window_.get(), screen.x, screen.y);
-    SDL_SetWindowSize(window_.get(), screen.w, screen.h);
-    SDL_RaiseWindow(window_.get());
-    covering_ = true;
-}
-
-bool NativeWindow::Owns(const SDL_Event& e) const { return WindowIdOf(e) == SDL_GetWindowID(window_.get()); }
-
-void NativeWindow::HandleEvent(const SDL_Event& e, bool modal) {
-    if (e.type == SDL_RENDER_DEVICE_RESET || e.type == SDL_RENDER_TARGETS_RESET) {
-        if (OnDeviceReset) OnDeviceReset();
-        return;
-    }
+void NativeWindow::HandleEvent(XEvent& e, bool modal) {
+    if (e.xany.window != target_.window) return;
     if (host_) {  // input is the host's business; only what concerns the picture counts
-        if (e.type == SDL_WINDOWEVENT && Owns(e) && e.window.event == SDL_WINDOWEVENT_EXPOSED) Paint();
+        if (e.type == Expose && e.xexpose.count == 0) Paint();
         return;
     }
-    if (e.type == SDL_WINDOWEVENT) {
-        if (Owns(e)) HandleWindowEvent(e, modal);
-        return;
-    }
-    // A modifier let go over a modal box must not stay held here.
-    if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) keyboard_.Track(e);
-    if (modal) return;
     switch (e.type) {
-        case SDL_KEYDOWN:
-            if (fullscreen_ && e.key.keysym.sym == SDLK_ESCAPE) LeaveFullscreen();
-            if (!IsDialogKey(e) && owner_.OnKeyDown) owner_.OnKeyDown(VirtualKeyOf(e), keyboard_.Held());
-            break;
-        case SDL_MOUSEWHEEL:
-            HandleWheel(e);
-            break;
-        case SDL_MOUSEMOTION:
-            owner_.Hint.PointerMoved(SDL_GetTicks(), e.motion.x, e.motion.y);
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-            if (owner_.Hint.Cancel()) Paint();
-            break;
-        default:
-            break;
-    }
-}
-
-void NativeWindow::HandleWindowEvent(const SDL_Event& e, bool modal) {
-    switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-            if (!modal && (!owner_.OnClose || owner_.OnClose())) closing_ = true;
-            break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
-        case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; break;
-        case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED: minimised_ = false; break;
-        case SDL_WINDOWEVENT_ENTER: {
-            if (modal) break;
-            int x = 0, y = 0;
-            SDL_GetMouseState(&x, &y);
-            owner_.Hint.PointerEntered(SDL_GetTicks(), x, y);
-            break;
-        }
-        case SDL_WINDOWEVENT_LEAVE: {
+        case Expose:
+            if (e.xexpose.count == 0) Paint();
+            return;
+        case ConfigureNotify: Configured(e.xconfigure); return;
+        case MapNotify:
+            mapped_ = true;
+            // A new window has the focus, as the desktop gives it; with no window manager to give
+            // it, the window takes it itself.
+            if (!managed_) XSetInputFocus(display_, target_.window, RevertToParent, CurrentTime);
+            return;
+        case UnmapNotify: mapped_ = false; return;  // minimised
+        case FocusIn:
+        case FocusOut:
+            // A grab's passing focus, and the pointer's under a focus that follows it, are no change.
+            if (e.xfocus.mode == NotifyGrab || e.xfocus.mode == NotifyUngrab || e.xfocus.detail == NotifyPointer) return;
+            focused_ = e.type == FocusIn;
+            return;
+        case ClientMessage:
+            if (e.xclient.message_type == KnownAtoms().wmProtocols &&
+                static_cast<Atom>(e.xclient.data.l[0]) == KnownAtoms().wmDeleteWindow && !modal &&
+                (!owner_.OnClose || owner_.OnClose())) {
+                closing_ = true;
+            }
+            return;
+        case LeaveNotify: {
             const bool wasShown = owner_.Hint.Visible();
             owner_.Hint.PointerLeft();
             if (wasShown) Paint();
-            break;
+            return;
         }
-        case SDL_WINDOWEVENT_EXPOSED:
-            Paint();
-            break;
-        case SDL_WINDOWEVENT_MOVED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-            FindPointer();
-            if (OnMoveOrSizeEnded) OnMoveOrSizeEnded();
-            Paint();
-            break;
-        default:
-            break;
+        default: break;
     }
+    if (modal) return;
+    switch (e.type) {
+        case KeyPress: Pressed(e.xkey); break;
+        case ButtonPress: Clicked(e.xbutton); break;
+        case MotionNotify: owner_.Hint.PointerMoved(Milliseconds(), e.xmotion.x, e.xmotion.y); break;
+        case EnterNotify: owner_.Hint.PointerEntered(Milliseconds(), e.xcrossing.x, e.xcrossing.y); break;
+        default: break;
+    }
+}
+
+void NativeWindow::Pressed(XKeyEvent& e) {
+    if (fullscreen_ && XLookupKeysym(&e, 0) == XK_Escape) LeaveFullscreen();
+    if (!IsDialogKey(e) && owner_.OnKeyDown) owner_.OnKeyDown(VirtualKeyOf(e), ModifiersOf(e.state));
+}
+
+void NativeWindow::Clicked(const XButtonEvent& e) {
+    const int notch = WheelNotchOf(e);
+    if (notch > 0 && owner_.OnMouseWheelUp) owner_.OnMouseWheelUp(ModifiersOf(e.state));
+    if (notch < 0 && owner_.OnMouseWheelDown) owner_.OnMouseWheelDown(ModifiersOf(e.state));
+    if (notch == 0 && e.button <= Button3 && owner_.Hint.Cancel()) Paint();
+}
+
+void NativeWindow::Configured(const XConfigureEvent& e) {
+    const bool resized = e.width != outputWidth_ || e.height != outputHeight_;
+    outputWidth_ = e.width;
+    outputHeight_ = e.height;
+    FindPointer();
+    if (OnMoveOrSizeEnded) OnMoveOrSizeEnded();
+    if (resized) Paint();
 }
 
 // A window that moves or grows under a resting pointer (full screen, for one) sends no motion: the
 // pointer's place in it is asked of the X server, so the hint opens beside the pointer.
 void NativeWindow::FindPointer() {
-    int x = 0, y = 0, left = 0, top = 0;
-    SDL_GetGlobalMouseState(&x, &y);
-    SDL_GetWindowPosition(window_.get(), &left, &top);
-    owner_.Hint.WindowMoved(x - left, y - top);
-}
-
-void NativeWindow::HandleWheel(const SDL_Event& e) {
-    const control::Modifiers held = keyboard_.Held();
-    for (int n = wheel_.Add(WheelNotches(e)); n != 0; n += n > 0 ? -1 : 1) {
-        if (n > 0 && owner_.OnMouseWheelUp) owner_.OnMouseWheelUp(held);
-        if (n < 0 && owner_.OnMouseWheelDown) owner_.OnMouseWheelDown(held);
-    }
+    ::Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned int mask = 0;
+    if (XQueryPointer(display_, target_.window, &root, &child, &rootX, &rootY, &x, &y, &mask)) owner_.Hint.WindowMoved(x, y);
 }
 
 void NativeWindow::Tick(uint32_t now) {
@@ -202,18 +243,15 @@ uint32_t NativeWindow::MsUntilChange(uint32_t now) const {
 // The host may unmap, resize or destroy its window at any time, and tells us nothing of it.
 void NativeWindow::LookAtHost(uint32_t now) {
     nextLook_ = now + HostLookInterval;
-    const HostWindowState state = LookAtHostWindow(window_.get());
+    const HostWindowState state = LookAtHostWindow(host_);
     if (!state.exists) {
         closing_ = true;
         return;
     }
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window_.get(), &w, &h);
-    if (state.width != w || state.height != h) {
-        SDL_SetWindowSize(window_.get(), state.width, state.height);  // SDL then makes its surface anew
-        Paint();
-    }
-    if (state.viewable && !hostShown_) Paint();
+    const bool resized = state.width != outputWidth_ || state.height != outputHeight_;
+    outputWidth_ = state.width;
+    outputHeight_ = state.height;
+    if (resized || (state.viewable && !hostShown_)) Paint();
     hostShown_ = state.viewable;
 }
 

@@ -1,19 +1,17 @@
 #include "platform/linux/x11/Display.h"
 
-#include <SDL.h>
-#include <SDL_syswm.h>
-#include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
-#include <string>
-#include <utility>
 #include <stdexcept>
+#include <utility>
 
 #include "components/WindowId.h"
 #include "platform/Window.h"
@@ -23,6 +21,8 @@ namespace veltany::platform {
 
 namespace {
 
+::Display* display = nullptr;
+Atoms atoms{};
 std::function<void()> lostHandler;
 
 // A request about a window that has just gone (a box closed under a pending request, a window
@@ -57,72 +57,73 @@ int OnIoError(::Display*) {
     std::_Exit(ending ? 0 : 1);
 }
 
-}  // namespace
+int IgnoreXError(::Display*, XErrorEvent*) { return 0; }
 
-namespace {
-bool Invisible() {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    return !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+void InternAtoms() {
+    const char* names[] = {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_NAME", "UTF8_STRING", "_NET_WM_ICON",
+                           "_NET_WM_PID", "_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_MODAL",
+                           "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_SUPPORTING_WM_CHECK"};
+    Atom found[std::size(names)];
+    XInternAtoms(display, const_cast<char**>(names), static_cast<int>(std::size(names)), False, found);
+    atoms = {found[0], found[1], found[2], found[3], found[4], found[5],
+             found[6], found[7], found[8], found[9], found[10], found[11]};
 }
+
 }  // namespace
 
-void RequireVisibleDisplay() {
-    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-    if (!Invisible() || (asked && *asked)) return;
-    // A busy X server can refuse a connection for a moment, and SDL then settles for a driver
-    // that shows nothing: where a display is named, it is asked again for a little while.
+void OpenConnection() {
+    if (display) return;
     const char* name = std::getenv("DISPLAY");
-    for (int attempt = 0; name && *name && attempt < 20 && Invisible(); ++attempt) {
-        SDL_Delay(100);
-        SDL_VideoQuit();
-        SDL_VideoInit("x11");
+    int why = 0;
+    // A busy X server can refuse a connection for a moment: where a display is named, it is
+    // asked again for a little while.
+    for (int attempt = 0; !display && attempt < 20; ++attempt) {
+        if (attempt) ::poll(nullptr, 0, 100);
+        errno = 0;
+        display = XOpenDisplay(nullptr);
+        why = errno;
+        if (!name || !*name) break;
     }
-    if (!Invisible()) return;
-    errno = 0;
-    ::Display* probe = name && *name ? XOpenDisplay(name) : nullptr;
-    const int why = errno;
-    if (probe) XCloseDisplay(probe);
-    std::string detail;
-    if (name && *name) detail = std::string(" (DISPLAY=") + name + (why && !probe ? ": " + std::string(std::strerror(why)) : "") + ")";
-    throw std::runtime_error("no display" + detail);
+    if (!display) {
+        std::string detail;
+        if (name && *name) detail = std::string(" (DISPLAY=") + name + (why ? ": " + std::string(std::strerror(why)) : "") + ")";
+        throw std::runtime_error("no display" + detail);
+    }
+    XSetErrorHandler(OnXError);
+    XSetIOErrorHandler(OnIoError);
+    InternAtoms();
+    GuardEndingAgainstAStuckServer(ConnectionNumber(display));
 }
 
+void CloseConnection() {
+    if (!display) return;
+    GuardEndingAgainstAStuckServer(-1);
+    XCloseDisplay(display);
+    display = nullptr;
+}
+
+::Display* Connection() { return display; }
+const Atoms& KnownAtoms() { return atoms; }
+
+void OnDisplayConnectionLost(std::function<void()> handler) { lostHandler = std::move(handler); }
 void ForgetDisplayConnectionLost() { lostHandler = nullptr; }
 
-void OnDisplayConnectionLost(SDL_Window* window, std::function<void()> handler) {
-    lostHandler = std::move(handler);
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver && std::strcmp(driver, "x11") == 0) {
-        XSetIOErrorHandler(OnIoError);
-        XSetErrorHandler(OnXError);
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (window && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
-            GuardEndingAgainstAStuckServer(ConnectionNumber(info.info.x11.display));
-        }
-    }
+bool WindowManagerRunning() {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool found = XGetWindowProperty(display, DefaultRootWindow(display), atoms.netSupportingWmCheck, 0, 1, False,
+                                          XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+                       type == XA_WINDOW && count == 1;
+    if (data) XFree(data);
+    return found;
 }
 
-}  // namespace veltany::platform
-
-namespace veltany::platform {
-
-namespace {
-::Display* X11DisplayOf(SDL_Window* window, ::Window* xwindow = nullptr) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return nullptr;
-    if (xwindow) *xwindow = info.info.x11.window;
-    return info.info.x11.display;
-}
-}  // namespace
-
-HostWindowState LookAtHostWindow(SDL_Window* window) {
-    ::Window xwindow = 0;
-    ::Display* display = X11DisplayOf(window, &xwindow);
+HostWindowState LookAtHostWindow(::Window window) {
     HostWindowState state;
     XWindowAttributes a{};
-    if (!display || !XGetWindowAttributes(display, xwindow, &a)) return state;  // gone: our handler kept quiet
+    if (!XGetWindowAttributes(display, window, &a)) return state;  // gone: our handler kept quiet
     state.exists = true;
     state.viewable = a.map_state == IsViewable;
     state.width = a.width;
@@ -130,106 +131,54 @@ HostWindowState LookAtHostWindow(SDL_Window* window) {
     return state;
 }
 
-bool WindowManagerRunning(SDL_Window* window) {
-    ::Display* display = X11DisplayOf(window);
-    if (!display) return true;  // elsewhere the compositor is the window manager
-    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
-    if (check == None) return false;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    const bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
-                                          &format, &count, &after, &data) == Success &&
-                       type == XA_WINDOW && count == 1;
-    if (data) XFree(data);
-    return found;
+void RequireDrawableWindow(::Window window) {
+    XSync(display, False);
+    XErrorHandler previous = XSetErrorHandler(IgnoreXError);
+    XWindowAttributes a{};
+    const Status found = XGetWindowAttributes(display, window, &a);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    char name[32];
+    std::snprintf(name, sizeof name, "0x%lx", window);
+    if (!found) throw std::runtime_error(std::string("there is no window ") + name);
+    if (a.c_class == InputOnly) throw std::runtime_error(std::string("window ") + name + " takes input only and cannot be drawn into");
 }
 
-void InstallOwnColourMap(SDL_Window* window) {
-    ::Window xwindow = 0;
-    ::Display* display = X11DisplayOf(window, &xwindow);
-    XWindowAttributes attributes;
-    if (!display || !XGetWindowAttributes(display, xwindow, &attributes)) return;
-    if (attributes.map_installed || WindowManagerRunning(window)) return;
-    XInstallColormap(display, attributes.colormap);
+void SetCaption(::Window window, const std::string& caption) {
+    XChangeProperty(display, window, atoms.netWmName, atoms.utf8String, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(caption.data()), static_cast<int>(caption.size()));
+    char* list[] = {const_cast<char*>(caption.c_str())};
+    XTextProperty name{};
+    if (Xutf8TextListToTextProperty(display, list, 1, XStdICCTextStyle, &name) >= 0) {
+        XSetWMName(display, window, &name);
+        XFree(name.value);
+    }
 }
 
-void HearWhenUncovered(SDL_Window* window) {
-    ::Window xwindow = 0;
-    ::Display* display = X11DisplayOf(window, &xwindow);
-    XWindowAttributes attributes;
-    if (!display || !XGetWindowAttributes(display, xwindow, &attributes)) return;
-    XSelectInput(display, xwindow, attributes.your_event_mask | ExposureMask);
+void FollowDesktopConventions(::Window window, const char* instance) {
+    Atom protocols[] = {atoms.wmDeleteWindow};
+    XSetWMProtocols(display, window, protocols, 1);
+    XClassHint hint{const_cast<char*>(instance), const_cast<char*>("Veltany")};
+    XSetClassHint(display, window, &hint);
+    const long pid = ::getpid();
+    XChangeProperty(display, window, atoms.netWmPid, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&pid), 1);
 }
-
-unsigned long RootWindowId() {
-    ::Display* display = XOpenDisplay(nullptr);
-    if (!display) return 0;
-    const unsigned long root = DefaultRootWindow(display);
-    XCloseDisplay(display);
-    return root;
-}
-
-namespace {
-int IgnoreXError(::Display*, XErrorEvent*) { return 0; }
-}  // namespace
 
 // XScreenSaver names the window a hack draws into; without it, --root means the root window.
 std::uintptr_t HostWindowFor(std::uintptr_t named, bool root) {
     if (named || !root) return named;  // named, it wins over --root: XScreenSaver's preview gives both
     const char* given = std::getenv("XSCREENSAVER_WINDOW");
     std::uintptr_t host = given ? components::ParseWindowId(given) : 0;
-    if (!host) host = RootWindowId();
+    if (!host) {
+        ::Display* probe = XOpenDisplay(nullptr);
+        if (probe) {
+            host = DefaultRootWindow(probe);
+            XCloseDisplay(probe);
+        }
+    }
     if (!host) throw std::runtime_error("no root window");
     return host;
 }
-
-void RequireDrawableWindow(unsigned long id) {
-    ::Display* display = XOpenDisplay(nullptr);
-    if (!display) return;  // SDL says what is wrong with the display
-    XErrorHandler previous = XSetErrorHandler(IgnoreXError);
-    XWindowAttributes a{};
-    const Status found = XGetWindowAttributes(display, id, &a);
-    XSync(display, False);
-    XSetErrorHandler(previous);
-    XCloseDisplay(display);
-    char name[32];
-    std::snprintf(name, sizeof name, "0x%lx", id);
-    if (!found) throw std::runtime_error(std::string("there is no window ") + name);
-    if (a.c_class == InputOnly) throw std::runtime_error(std::string("window ") + name + " takes input only and cannot be drawn into");
-}
-
-void FollowDesktopConventions(SDL_Window* window, const std::string& caption) {
-    ::Window xwindow = 0;
-    ::Display* display = X11DisplayOf(window, &xwindow);
-    if (!display) return;
-    XSizeHints* hints = XAllocSizeHints();
-    long supplied = 0;
-    if (hints && XGetWMNormalHints(display, xwindow, hints, &supplied)) {
-        hints->flags &= ~(USPosition | PPosition);
-        XSetWMNormalHints(display, xwindow, hints);
-    }
-    if (hints) XFree(hints);
-    // COMPOUND_TEXT where the caption is not Latin-1: what pre-UTF-8 tools can decode.
-    char* list[] = {const_cast<char*>(caption.c_str())};
-    XTextProperty name{};
-    if (Xutf8TextListToTextProperty(display, list, 1, XStdICCTextStyle, &name) >= 0) {
-        XSetWMName(display, xwindow, &name);
-        XFree(name.value);
-    }
-    XFlush(display);
-}
-
-void DestroyAndSync(SDL_Window* window) {
-    if (!window) return;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    const bool x11 = SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11;
-    SDL_DestroyWindow(window);
-    if (x11) XSync(info.info.x11.display, False);
-}
-
-void WindowDestroyer::operator()(SDL_Window* p) const { DestroyAndSync(p); }
 
 }  // namespace veltany::platform

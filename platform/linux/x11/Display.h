@@ -1,28 +1,43 @@
 #pragma once
 
+#include <X11/Xlib.h>
+
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
-
-struct SDL_Window;
 
 namespace veltany::platform {
 
-// Throws "no display" where SDL fell back to a driver that shows nothing and the user did not
-// ask for one.
-void RequireVisibleDisplay();
+// The one connection to the X server, opened by the loop for the life of the program.
+// Throws "no display" (and why) where the server named by DISPLAY does not answer.
+void OpenConnection();
+void CloseConnection();
+::Display* Connection();  // null where none is open
 
-// Where the window system's connection breaks (logout, server gone), this runs before the
-// program exits with status 1; it must not come back to the window system. It is kept until
+// The atoms of the desktop's conventions (ICCCM, EWMH) this program speaks, interned at once.
+struct Atoms {
+    Atom wmProtocols, wmDeleteWindow, netWmName, utf8String, netWmIcon, netWmPid, netWmState,
+        netWmStateFullscreen, netWmStateModal, netWmWindowType, netWmWindowTypeDialog, netSupportingWmCheck;
+};
+const Atoms& KnownAtoms();
+
+// What a picture is drawn into: a window of ours, or a host's, with its visual.
+struct DrawTarget {
+    ::Window window = 0;
+    Visual* visual = nullptr;
+    int depth = 0;
+    Colormap colormap = 0;
+};
+
+// Where the connection breaks (logout, server gone), this runs before the program exits with
+// status 1; it must not come back to the window system. It is kept until
 // ForgetDisplayConnectionLost, which the loop calls as it ends: no later break reaches what it
 // would have called.
-void OnDisplayConnectionLost(SDL_Window* window, std::function<void()> handler);
+void OnDisplayConnectionLost(std::function<void()> handler);
 void ForgetDisplayConnectionLost();
 
-// What SDL leaves undone on X11: the window manager places the window (SDL marks its position
-// as the user's), and old tools read the caption from WM_NAME in a form they understand.
-void FollowDesktopConventions(SDL_Window* window, const std::string& caption);
+// Whether a window manager that follows the desktop's conventions (EWMH) runs on the display.
+bool WindowManagerRunning();
 
 // A window made by another program, as the window system sees it now.
 struct HostWindowState {
@@ -30,34 +45,18 @@ struct HostWindowState {
     bool viewable = false;
     int width = 0, height = 0;
 };
-HostWindowState LookAtHostWindow(SDL_Window* window);
-
-// Whether a window manager that follows the desktop's conventions (EWMH) runs on the display.
-bool WindowManagerRunning(SDL_Window* window);
-
-// SDL makes no window on colour cells: on an 8-bit screen ours is DirectColor, whose colour map
-// shows only while installed, the window manager's job. Where none runs, we install it.
-void InstallOwnColourMap(SDL_Window* window);
-
-// Another program's window tells its owner, not us, when a part of it is uncovered: asked for
-// that too, SDL hands it on as an expose event, and the picture is shown whole again.
-void HearWhenUncovered(SDL_Window* window);
-
-// The root window of the default screen, for --root without XScreenSaver.
-unsigned long RootWindowId();
+HostWindowState LookAtHostWindow(::Window window);
 
 // Throws, naming the window, where another program's window cannot be drawn into: it does not
 // exist, or it takes input only.
-void RequireDrawableWindow(unsigned long id);
+void RequireDrawableWindow(::Window window);
 
-// Destroys the window, then waits for the window system's answers, so that an error about it
-// reaches our own handler and not the default one that SDL puts back as it quits.
-void DestroyAndSync(SDL_Window* window);
+// The caption as every tool reads it: _NET_WM_NAME in UTF-8, and WM_NAME in COMPOUND_TEXT
+// where it is not Latin-1 (what pre-UTF-8 tools decode).
+void SetCaption(::Window window, const std::string& caption);
 
-// An SDL window that is destroyed that way.
-struct WindowDestroyer {
-    void operator()(SDL_Window* p) const;
-};
-using SdlWindow = std::unique_ptr<SDL_Window, WindowDestroyer>;
+// Which window manager's protocols the window takes part in (WM_DELETE_WINDOW), its class and
+// its process, as every top-level window of ours says them.
+void FollowDesktopConventions(::Window window, const char* instance);
 
 }  // namespace veltany::platform
