@@ -8,9 +8,6 @@
 #include <time.h>
 #include <unistd.h>
 
-typedef struct SDL_Renderer SDL_Renderer;
-typedef struct SDL_Window SDL_Window;
-
 extern void* __libc_malloc(size_t);
 extern void* __libc_calloc(size_t, size_t);
 extern void* __libc_realloc(void*, size_t);
@@ -61,30 +58,6 @@ static void Logged(void) {
     }
 }
 
-// A frame is presented through a renderer or straight from the window's surface.
-void SDL_RenderPresent(SDL_Renderer* renderer) {
-    static void (*real)(SDL_Renderer*);
-    if (!real) *(void**)&real = dlsym(RTLD_NEXT, "SDL_RenderPresent");
-    real(renderer);
-    Logged();
-}
-
-int SDL_UpdateWindowSurface(SDL_Window* window) {
-    static int (*real)(SDL_Window*);
-    if (!real) *(void**)&real = dlsym(RTLD_NEXT, "SDL_UpdateWindowSurface");
-    const int rc = real(window);
-    Logged();
-    return rc;
-}
-
-int SDL_UpdateWindowSurfaceRects(SDL_Window* window, const void* rects, int count) {
-    static int (*real)(SDL_Window*, const void*, int);
-    if (!real) *(void**)&real = dlsym(RTLD_NEXT, "SDL_UpdateWindowSurfaceRects");
-    const int rc = real(window, rects, count);
-    Logged();
-    return rc;
-}
-
 // XScreenSaver's hacks draw with Xlib and end each frame with one XSync: with FRAME_LOG_XSYNC
 // set, that counts as the frame.
 typedef struct _XDisplay XDisplay;
@@ -98,8 +71,8 @@ int XSync(XDisplay* display, int discard) {
     return rc;
 }
 
-// Veltany draws another program's window with Xlib fills and ends each frame with one XFlush:
-// with FRAME_LOG_XFLUSH set, that counts as the frame.
+// Veltany and the floors end each frame with one XFlush: with FRAME_LOG_XFLUSH set, that counts
+// as the frame.
 int XFlush(XDisplay* display) {
     static int (*real)(XDisplay*);
     static int counts = -1;

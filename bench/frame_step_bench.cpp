@@ -14,7 +14,7 @@
 namespace {
 
 veltany::platform::FontSet& Fonts() {
-    static veltany::platform::FontSet fonts(veltany::platform::MatchFontFile(veltany::platform::DialogFace));
+    static veltany::platform::FontSet fonts(veltany::platform::DialogFace);
     return fonts;
 }
 

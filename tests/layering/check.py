@@ -1,15 +1,14 @@
 #!/usr/bin/env python3
-"""The direction of the rooms, as the build enforces it and as the code keeps it.
+"""The direction of the rooms, as the build links them and as the code keeps it.
 
-1. With each room's own include path, a header of every room it may use is found, and a header
-   of every other room is not.
+1. Each room links only rooms it may use (a room's folder is its library's).
 2. Every header and source file of every room, of the program and of the tools is preprocessed
    with its target's own include path, and each file it includes directly must belong to a
    room it may use, to itself, or to a system library it may reach (Xlib, FreeType,
    fontconfig, libpng, the POSIX-only headers). A file that includes what its path cannot reach fails too.
 
 usage: check.py COMPILER SOURCE_DIR BINARY_DIR ROOMS_FILE [linux|windows]
-  ROOMS_FILE: one "target|folder|include;dirs|source;files|DEFINITIONS" line a target
+  ROOMS_FILE: one "target|folder|include;dirs|source;files|DEFINITIONS|link;libraries" line a target
   the platform whose rooms the build holds: linux (the default) or windows
 """
 import concurrent.futures
@@ -17,7 +16,6 @@ import os
 import re
 import subprocess
 import sys
-import tempfile
 
 
 # What each target may include besides its own folder: the rooms it links (and what their
@@ -44,7 +42,7 @@ MAY_USE = {
     "veltany_files": (SEAM, {"posix"}),
     "veltany_os": (SEAM, {"posix"}),
     "veltany_x11": ({L + "os"} | SEAM, {"X11", "posix"}),
-    "veltany_drawing": ({"animation"}, {"freetype", "fontconfig", "png"}),
+    "veltany_drawing": ({"animation"}, {"freetype", "fontconfig", "png", "posix"}),
     # The keyboard's modifiers and the key numbers are the commands' own.
     "veltany_events": ({"control", "animation"}, {"X11"}),
     "veltany_window": ({L + "events", L + "drawing", L + "x11"} | SEAM, {"X11"}),
@@ -72,6 +70,10 @@ MAY_USE_WINDOWS = {
     "veltany_trace_output": ({W + "drawing", W + "files", W + "os"} | SEAM, {"windows"}),
     "veltany-screensaver": ({"settings"} | SEAM, set()),
 }
+
+# Links to a platform's room that implements a seam header the target includes (the settings'
+# files, the driver's output): the target sees the seam alone, and links what is behind it.
+IMPLEMENTATIONS = {("veltany_settings", "veltany_files"), ("veltany-trace", "veltany_trace_output")}
 
 # The Windows API's own headers, as the platform's rooms include them.
 WINDOWS_API = re.compile(r"^(windows|winbase|winuser|wingdi|windef|winnt|commctrl|wincodec|objbase|ole2|shlobj|shellapi|"
@@ -110,90 +112,77 @@ def main():
     table = MAY_USE_WINDOWS if sys.argv[5:6] == ["windows"] else MAY_USE
     src, binary = os.path.realpath(src), os.path.realpath(binary)
     targets = {}
+    linked = {}
     for line in open(rooms_file):
-        target, folder, dirs, sources, definitions = line.rstrip("\n").split("|")
+        target, folder, dirs, sources, definitions, links = line.rstrip("\n").split("|")
         sources = [os.path.join(src, folder, s) for s in sources.split(";") if s]
         targets[target] = (folder, dirs.split(";"), sources, definitions.split(";"))
+        linked[target] = [re.sub(r"^\$<LINK_ONLY:(.*)>$", r"\1", l) for l in links.split(";") if l]
     failures = []
     if set(targets) != set(table):
         failures.append("the build's targets %s are not the table's %s" % (sorted(targets), sorted(table)))
 
     def folder_of(path):
-        """The project folder a file belongs to (a room's forwarding header counts as its room's)."""
+        """The project folder a file belongs to."""
         real = os.path.realpath(path)
-        rooms = os.path.join(binary, "rooms") + os.sep
-        if real.startswith(rooms):
-            return os.path.dirname(real[len(rooms):].split(os.sep, 1)[1])
         if real.startswith(src + os.sep):
             return os.path.dirname(os.path.relpath(real, src))
         return None
 
-    # 1. What each room's include path reaches.
+    # 1. What each room links.
+    for target, links in sorted(linked.items()):
+        for other in links:
+            if other in targets and other != target and (target, other) not in IMPLEMENTATIONS:
+                where = targets[other][0]
+                if where != targets[target][0] and where not in table.get(target, (set(), set()))[0]:
+                    failures.append("%s links %s, of %s" % (target, other, where))
     room_folders = {t: f for t, (f, *_rest) in targets.items()
                     if t not in ("veltany", "veltany-screensaver", "veltany-trace", "veltany-add-to-xscreensaver")}
-    headers = {f: sorted(h for h in os.listdir(os.path.join(src, f)) if h.endswith(".h")) for f in room_folders.values()}
-    header_of = {f: '"%s/%s"' % (f, names[0]) for f, names in headers.items() if names}
-    with tempfile.TemporaryDirectory() as work:
-        jobs = []
-        for target, folder in sorted(room_folders.items()):
-            for other, header in sorted(header_of.items()):
-                allowed = other == folder or other in table.get(target, (set(), set()))[0]
-                jobs.append((target, header, allowed))
+    # 2. What every file includes.
+    files = []
+    stems = {}
+    for target, (folder, dirs, sources, definitions) in targets.items():
+        for s in sources:
+            if s.endswith(".cpp"):
+                stems[os.path.splitext(os.path.realpath(s))[0]] = target
+                files.append((target, os.path.realpath(s)))
+    for target, folder in room_folders.items():
+        for name in sorted(os.listdir(os.path.join(src, folder))):
+            path = os.path.join(src, folder, name)
+            if name.endswith((".h", ".inl")):
+                files.append((stems.get(os.path.splitext(path)[0], target), path))
+    for tool in ("veltany-trace",):
+        folder = targets[tool][0]
+        for name in sorted(os.listdir(os.path.join(src, folder))):
+            if name.endswith(".h"):
+                files.append((tool, os.path.join(src, folder, name)))
 
-        def reach(numbered):
-            number, (target, header, allowed) = numbered
-            one = os.path.join(work, "probe-%d.cpp" % number)
-            with open(one, "w") as f:
-                f.write("#include %s\n" % header)
-            found = preprocess(compiler, one, targets[target][1], []).returncode == 0
-            return None if found == allowed else "%s %s %s" % (target, "cannot include" if allowed else "can include", header)
+    def includes(job):
+        target, path = job
+        folder, dirs, _sources, definitions = targets[target]
+        rooms, libraries = table.get(target, (set(), set()))
+        out = preprocess(compiler, path, dirs, definitions)
+        shown = os.path.relpath(path, src)
+        faults = []
+        missing = re.search(r"fatal error: ([^:]+): No such file", out.stderr)
+        if missing:
+            faults.append("%s (%s) includes %s, which its path does not reach" % (shown, target, missing.group(1)))
+        elif out.returncode != 0:
+            faults.append("%s (%s) does not preprocess: %s" % (shown, target, out.stderr.strip()[-300:]))
+        for included in direct_includes(out.stderr):
+            where = folder_of(included)
+            if where is not None:
+                if where != folder and where not in rooms:
+                    faults.append("%s (%s) includes %s of %s" % (shown, target, os.path.basename(included), where))
+                continue
+            library = library_of(included)
+            if library != "std" and library not in libraries:
+                faults.append("%s (%s) includes %s (%s)" % (shown, target, included, library))
+        return faults
 
-        # 2. What every file includes.
-        files = []
-        stems = {}
-        for target, (folder, dirs, sources, definitions) in targets.items():
-            for s in sources:
-                if s.endswith(".cpp"):
-                    stems[os.path.splitext(os.path.realpath(s))[0]] = target
-                    files.append((target, os.path.realpath(s)))
-        for target, folder in room_folders.items():
-            for name in sorted(os.listdir(os.path.join(src, folder))):
-                path = os.path.join(src, folder, name)
-                if name.endswith(".h"):
-                    files.append((stems.get(os.path.splitext(path)[0], target), path))
-        for tool in ("veltany-trace",):
-            folder = targets[tool][0]
-            for name in sorted(os.listdir(os.path.join(src, folder))):
-                if name.endswith(".h"):
-                    files.append((tool, os.path.join(src, folder, name)))
-
-        def includes(job):
-            target, path = job
-            folder, dirs, _sources, definitions = targets[target]
-            rooms, libraries = table.get(target, (set(), set()))
-            out = preprocess(compiler, path, dirs, definitions)
-            shown = os.path.relpath(path, src)
-            faults = []
-            missing = re.search(r"fatal error: ([^:]+): No such file", out.stderr)
-            if missing:
-                faults.append("%s (%s) includes %s, which its path does not reach" % (shown, target, missing.group(1)))
-            elif out.returncode != 0:
-                faults.append("%s (%s) does not preprocess: %s" % (shown, target, out.stderr.strip()[-300:]))
-            for included in direct_includes(out.stderr):
-                where = folder_of(included)
-                if where is not None:
-                    if where != folder and where not in rooms:
-                        faults.append("%s (%s) includes %s of %s" % (shown, target, os.path.basename(included), where))
-                    continue
-                library = library_of(included)
-                if library != "std" and library not in libraries:
-                    faults.append("%s (%s) includes %s (%s)" % (shown, target, included, library))
-            return faults
-
-        with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
-            failures += [f for f in pool.map(reach, enumerate(jobs)) if f]
-            for faults in pool.map(includes, files):
-                failures += faults
+    with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+        for faults in pool.map(includes, files):
+            failures += faults
     for f in failures:
         print("FAIL: %s" % f)
     print("%d targets, %d files checked: %s" % (len(targets), len(files),

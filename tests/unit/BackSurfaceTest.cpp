@@ -22,7 +22,7 @@ std::vector<uint32_t> PixelsOf(const veltany::platform::Picture& p) {
 }
 
 TEST(BackSurface, AFillThatRestoresOnlyTheDrawnGivesTheWholeFillsPicture) {
-    veltany::platform::FontSet fonts(veltany::platform::MatchFontFile(veltany::platform::DialogFace));
+    veltany::platform::FontSet fonts(veltany::platform::DialogFace);
     veltany::platform::BackSurface incremental(fonts), whole(fonts);
     veltany::AnimationState a, b;
     veltany::SetRandSeed(7);
@@ -62,7 +62,7 @@ TEST(BackSurface, AFillThatRestoresOnlyTheDrawnGivesTheWholeFillsPicture) {
 // what a fill, the points and whole blends of the texts give (made here in a plain picture), through
 // the frame they first meet, while one comes and goes, and after.
 TEST(BackSurface, TextsThatOverlapStillGiveTheWholeFillsPicture) {
-    veltany::platform::FontSet fonts(veltany::platform::MatchFontFile(veltany::platform::DialogFace));
+    veltany::platform::FontSet fonts(veltany::platform::DialogFace);
     veltany::platform::BackSurface surface(fonts);
     veltany::platform::Picture expected(401, 411);
     auto text = [&](int points, int x, int y, const std::string& utf8) {

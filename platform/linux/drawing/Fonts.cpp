@@ -4,6 +4,10 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -41,6 +45,37 @@ FT_Library Library() {
         return FT_Init_FreeType(&l) == 0 ? l : nullptr;
     }();
     return library;
+}
+
+// The font file read a piece at a time as FreeType asks, not mapped whole: only the tables and
+// glyphs the texts use come into memory.
+unsigned long ReadFont(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
+    if (count == 0) return 0;  // a seek: every read says where it reads
+    const ssize_t n = ::pread(static_cast<int>(stream->descriptor.value), buffer, count, static_cast<off_t>(offset));
+    return n > 0 ? static_cast<unsigned long>(n) : 0;
+}
+void CloseFont(FT_Stream stream) {
+    ::close(static_cast<int>(stream->descriptor.value));
+    delete stream;
+}
+
+FT_Face OpenFace(const std::string& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat s {};
+    if (fd < 0 || ::fstat(fd, &s) != 0 || s.st_size <= 0) {
+        if (fd >= 0) ::close(fd);
+        return nullptr;
+    }
+    auto* stream = new FT_StreamRec{};
+    stream->size = static_cast<unsigned long>(s.st_size);
+    stream->descriptor.value = fd;
+    stream->read = ReadFont;
+    stream->close = CloseFont;  // FreeType calls it as the face goes, or as opening fails
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = stream;
+    FT_Face face = nullptr;
+    return FT_Open_Face(Library(), &args, 0, &face) == 0 ? face : nullptr;
 }
 
 class FreeTypeFont final : public Font {
@@ -156,19 +191,18 @@ void BlendText(Picture& picture, const TextImage& text, int x, int y, uint32_t r
     }
 }
 
-FontSet::FontSet(std::string file) : file_(std::move(file)) {}
+FontSet::FontSet(const char* family) : family_(family) {}
 FontSet::~FontSet() = default;
 
 Font* FontSet::At(int points) {
     auto found = opened_.find(points);
     if (found != opened_.end()) return found->second.get();
+    if (!matched_) file_ = MatchFontFile(family_);
+    matched_ = true;
     // The desktop measures fonts at 96 dots per inch: 8 points is an 11-pixel em.
     const int pixels = static_cast<int>(std::lround(points * 96.0 / 72.0));
-    FT_Face face = nullptr;
     std::unique_ptr<Font> font;
-    if (!file_.empty() && Library() && FT_New_Face(Library(), file_.c_str(), 0, &face) == 0) {
-        font = std::make_unique<FreeTypeFont>(face, pixels);
-    }
+    if (FT_Face face = file_.empty() || !Library() ? nullptr : OpenFace(file_)) font = std::make_unique<FreeTypeFont>(face, pixels);
     return (opened_[points] = std::move(font)).get();
 }
 

@@ -39,15 +39,18 @@ public:
     virtual TextImage Render(std::string_view utf8) = 0;
 };
 
-// Opened sizes of one font file, by point size at 96 dots per inch.
+// Opened sizes of one family's best font file, by point size at 96 dots per inch. The file is
+// looked for at the first size asked: a picture without text never reads a font.
 class FontSet {
 public:
-    explicit FontSet(std::string file);
+    explicit FontSet(const char* family);
     ~FontSet();
 
-    Font* At(int points);  // null when the file cannot be opened
+    Font* At(int points);  // null when no file can be opened
 
 private:
+    const char* family_;
+    bool matched_ = false;
     std::string file_;
     std::map<int, std::unique_ptr<Font>> opened_;
 };

@@ -44,7 +44,7 @@ void SetAtoms(::Display* display, ::Window w, Atom property, const Atom* values,
 
 ErrorBox::ErrorBox(const std::string& title, const std::string& message, std::vector<std::string> buttons,
                    ::Window parent)
-    : display_(Connection()), fonts_(MatchFontFile(DialogFace)) {
+    : display_(Connection()), fonts_(DialogFace) {
     font_ = fonts_.At(9);
     if (!font_) throw std::runtime_error("no font for the error box");
     for (auto& label : buttons) buttons_.push_back({std::move(label), 0, 0, 0, 0});

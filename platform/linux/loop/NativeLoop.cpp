@@ -16,12 +16,7 @@
 
 namespace veltany::platform {
 
-Application::Application() : native_(std::make_unique<NativeLoop>(*this)) {}
-Application::~Application() = default;
-void Application::SetFrameClock(components::FrameClock& clock) { native_->SetFrameClock(clock); }
-void Application::AddTimer(components::WindowTimer& timer) { native_->AddTimer(timer); }
-int Application::Run(Window& mainWindow, ErrorReports& reports) { return native_->Run(mainWindow.Native(), reports); }
-int Application::RunModal(ErrorBox& box) { return native_->RunModal(box); }
+#include "platform/Application.inl"
 
 NativeLoop::NativeLoop(Application& self) : self_(self) {
     WatchTerminationSignals();

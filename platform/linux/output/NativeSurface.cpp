@@ -7,20 +7,10 @@
 
 namespace veltany::platform {
 
-DrawingSurface::DrawingSurface(Window& owner, ErrorReports& reports)
-    : native_(std::make_unique<NativeSurface>(*this, owner.Native(), reports)) {}
-
-DrawingSurface::~DrawingSurface() = default;
-
-uint64_t DrawingSurface::RefreshPeriod() const { return native_->RefreshPeriod(); }
-void DrawingSurface::DrawText(bool on) { native_->DrawText(on); }
-bool DrawingSurface::CanDraw() { return native_->CanDraw(); }
-void DrawingSurface::Fill(uint32_t deviceValue) { native_->Fill(deviceValue); }
-Canvas& DrawingSurface::GetCanvas() { return native_->GetCanvas(); }
-void DrawingSurface::Flip() { native_->Flip(); }
+#include "platform/DrawingSurface.inl"
 
 NativeSurface::NativeSurface(DrawingSurface& self, NativeWindow& owner, ErrorReports& reports)
-    : self_(self), owner_(owner), reports_(reports), fonts_(MatchFontFile(DialogFace)), back_(fonts_) {
+    : self_(self), owner_(owner), reports_(reports), fonts_(DialogFace), back_(fonts_) {
     owner_.OnShow = [this] { Initialize(); };
     owner_.OnShown = [this] {
         shown_ = true;

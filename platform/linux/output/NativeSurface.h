@@ -26,7 +26,8 @@ public:
     // Reports a failure in an error box and stays unable to draw until the next retry.
     bool Initialize();
     void Finalize();
-    uint64_t RefreshPeriod() const { return 0; }  // nothing here waits for the display
+    // Nothing here waits for the display: the frames are paced to its usual 60 Hz.
+    uint64_t RefreshPeriod() const { return 1000000 / 60; }
     void DrawText(bool on) { back_.DrawsText = on; }
 
     bool CanDraw() const { return initialized_; }

@@ -204,7 +204,8 @@ void PictureOutput::PutArea(const Picture& picture, PixelArea a, int x, int y) {
 void PictureOutput::ShowPicture(const Picture& picture, PixelArea area, bool whole, const std::vector<PixelArea>* changed) {
     const Picture* source = &picture;
     int scale = area.w / picture.Width();
-    if (scale == 0) {
+    const bool shrunk = scale == 0;
+    if (shrunk) {
         const int w = std::clamp(area.w, 1, picture.Width()), h = std::clamp(area.h, 1, picture.Height());
         if (small_.Width() != w || small_.Height() != h) small_.Resize(w, h);
         ShrinkBrightest(picture.Data(), picture.Width(), picture.Height(), static_cast<std::size_t>(picture.Width()),
@@ -219,30 +220,32 @@ void PictureOutput::ShowPicture(const Picture& picture, PixelArea area, bool who
         whole = true;
     }
     const bool imaged = direct_ && scale == 1 && image_;
-    if (!imaged && (shown_.Width() != w || shown_.Height() != h)) {
+    // Without a list of what changed (a shrunk picture), what was shown is kept to compare with;
+    // a picture at its own size or magnified has one, or goes whole.
+    if (!shrunk && !changed) whole = true;
+    if (!imaged && shrunk && (shown_.Width() != w || shown_.Height() != h)) {
         shown_.Resize(w, h);
         whole = true;
     }
-    const auto before = [&](int py) { return imaged ? image_->Row(py) : shown_.Row(py); };
     if (whole && imaged) {
         PutArea(*source, {0, 0, w, h}, area.x, area.y);
     } else if (whole || !changed) {
         for (int py = 0; py < h; ++py) {
-            uint32_t* was = before(py);
-            if (whole) std::memcpy(was, source->Row(py), static_cast<std::size_t>(w) * sizeof(uint32_t));
+            uint32_t* was = imaged ? image_->Row(py) : shrunk ? shown_.Row(py) : nullptr;
+            if (whole && was) std::memcpy(was, source->Row(py), static_cast<std::size_t>(w) * sizeof(uint32_t));
             Runs(source->Row(py), whole ? nullptr : was, py, 0, w, area.x, area.y, scale);
         }
     } else {
         for (const PixelArea& a : *changed) {
-            // A lone pixel is a point that moved (the drawing drops those that stood still):
-            // filled without a look at what was shown, which costs a cache miss a point.
-            if (a.w == 1 && a.h == 1) {
-                before(a.y)[a.x] = source->Row(a.y)[a.x];
-                Runs(source->Row(a.y), nullptr, a.y, a.x, a.x + 1, area.x, area.y, scale);
-            } else if (imaged) {
+            if (imaged && (a.w > 1 || a.h > 1)) {
                 PutArea(*source, a, area.x, area.y);
-            } else {
-                for (int py = a.y; py < a.y + a.h; ++py) Runs(source->Row(py), before(py), py, a.x, a.x + a.w, area.x, area.y, scale);
+                continue;
+            }
+            // A lone pixel is a point that moved (the drawing drops those that stood still); an
+            // area is a text's rows that a point crossed, drawn again whole.
+            for (int py = a.y; py < a.y + a.h; ++py) {
+                if (imaged) image_->Row(py)[a.x] = source->Row(py)[a.x];
+                Runs(source->Row(py), nullptr, py, a.x, a.x + a.w, area.x, area.y, scale);
             }
         }
     }

@@ -17,7 +17,7 @@ namespace {
 
 class DesktopOffscreen final : public Offscreen {
 public:
-    DesktopOffscreen() : fonts_(platform::MatchFontFile(platform::DialogFace)), surface_(fonts_) {}
+    DesktopOffscreen() : fonts_(platform::DialogFace), surface_(fonts_) {}
     Surface& Drawing() override { return surface_; }
     std::optional<std::string> WritePng(const std::string& path) override {
         const std::string png = platform::EncodePng(surface_.Pixels());

@@ -39,15 +39,11 @@ std::vector<long> Icon() {
 
 }  // namespace
 
-Window::Window(const std::string& caption, int clientWidth, int clientHeight, WindowShape shape)
-    : drawsIntoAHost_(shape.host != 0),
-      native_(std::make_unique<NativeWindow>(*this, caption, clientWidth, clientHeight, shape)) {}
-
-Window::~Window() = default;
+#include "platform/Window.inl"
 
 NativeWindow::NativeWindow(Window& owner, const std::string& caption, int clientWidth, int clientHeight,
                            WindowShape shape)
-    : owner_(owner), display_(Connection()), fonts_(MatchFontFile(WindowFace)), width_(clientWidth),
+    : owner_(owner), display_(Connection()), fonts_(WindowFace), width_(clientWidth),
       height_(clientHeight), scale_(shape.scale), fullscreen_(shape.fullscreen), host_(shape.host) {
     if (!host_) {
         Create(caption);

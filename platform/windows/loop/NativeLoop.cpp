@@ -7,37 +7,20 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/Clock.h"
 #include "platform/Window.h"
 #include "platform/windows/window/NativeWindow.h"
 
 namespace veltany::platform {
 
-namespace {
+#include "platform/Application.inl"
 
-uint64_t Microseconds() {
-    static const uint64_t frequency = [] {
-        LARGE_INTEGER f{};
-        QueryPerformanceFrequency(&f);
-        return static_cast<uint64_t>(f.QuadPart);
-    }();
-    LARGE_INTEGER c{};
-    QueryPerformanceCounter(&c);
-    const uint64_t counter = static_cast<uint64_t>(c.QuadPart);
-    return counter / frequency * 1000000 + counter % frequency * 1000000 / frequency;
-}
+// Sleeps of a millisecond, not of the system's default 15.6, so the frame clock keeps time.
+NativeLoop::NativeLoop(Application& self) : self_(self) { timeBeginPeriod(1); }
+NativeLoop::~NativeLoop() { timeEndPeriod(1); }
 
-}  // namespace
-
-Application::Application() : native_(std::make_unique<NativeLoop>(*this)) {
-    // Sleeps of a millisecond, not of the system's default 15.6, so the frame clock keeps time.
-    timeBeginPeriod(1);
-}
-Application::~Application() { timeEndPeriod(1); }
-void Application::SetFrameClock(components::FrameClock& clock) { native_->SetFrameClock(clock); }
-void Application::AddTimer(components::WindowTimer& timer) { native_->AddTimer(timer); }
-int Application::Run(Window& mainWindow, ErrorReports& reports) { return native_->Run(mainWindow.Native(), reports); }
 // The system's box runs its own loop, which dispatches the window timers' messages.
-int Application::RunModal(ErrorBox&) { throw std::logic_error("the system's boxes run their own loop"); }
+int NativeLoop::RunModal(ErrorBox&) { throw std::logic_error("the system's boxes run their own loop"); }
 
 int NativeLoop::Run(NativeWindow& mainWindow, ErrorReports& reports) {
     main_ = &mainWindow;

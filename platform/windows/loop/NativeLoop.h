@@ -13,11 +13,15 @@ class NativeWindow;
 // for the next message or the next frame.
 class NativeLoop {
 public:
-    explicit NativeLoop(Application& self) : self_(self) {}
+    explicit NativeLoop(Application& self);
+    ~NativeLoop();
+    NativeLoop(const NativeLoop&) = delete;
+    NativeLoop& operator=(const NativeLoop&) = delete;
 
     void SetFrameClock(components::FrameClock& clock) { frameClock_ = &clock; }
     void AddTimer(components::WindowTimer& timer) { timers_.push_back(&timer); }
     int Run(NativeWindow& mainWindow, ErrorReports& reports);
+    int RunModal(ErrorBox& box);
 
 private:
     void Dispatch();

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/ErrorReports.h"
+#include "platform/Clock.h"
 #include "platform/PictureFit.h"
 #include "platform/windows/os/Text.h"
 
@@ -69,11 +70,7 @@ void RegisterOnce(WNDPROC procedure) {
 
 }  // namespace
 
-Window::Window(const std::string& caption, int clientWidth, int clientHeight, WindowShape shape)
-    : drawsIntoAHost_(shape.host != 0),
-      native_(std::make_unique<NativeWindow>(*this, caption, clientWidth, clientHeight, shape)) {}
-
-Window::~Window() = default;
+#include "platform/Window.inl"
 
 NativeWindow::NativeWindow(Window& owner, const std::string& caption, int clientWidth, int clientHeight,
                            WindowShape shape)
@@ -137,13 +134,13 @@ void NativeWindow::PointerMoved(LPARAM lParam) {
         TRACKMOUSEEVENT leave{sizeof leave, TME_LEAVE, hwnd_, 0};
         tracking_ = TrackMouseEvent(&leave) != 0;
     }
-    owner_.Hint.PointerMoved(GetTickCount(), static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+    owner_.Hint.PointerMoved(Milliseconds(), static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
     ScheduleHint();
 }
 
 // One timer for the hint's next change, set again after each.
 void NativeWindow::ScheduleHint() {
-    const uint32_t wait = owner_.Hint.MsUntilChange(GetTickCount());
+    const uint32_t wait = owner_.Hint.MsUntilChange(Milliseconds());
     if (wait == UINT32_MAX) KillTimer(hwnd_, HintTimer);
     else SetTimer(hwnd_, HintTimer, std::max<uint32_t>(wait, USER_TIMER_MINIMUM), nullptr);
 }
@@ -326,7 +323,7 @@ LRESULT NativeWindow::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_TIMER:
             if (wParam == HintTimer) {
-                if (owner_.Hint.Advance(GetTickCount())) ShowHint(owner_.Hint.Visible());
+                if (owner_.Hint.Advance(Milliseconds())) ShowHint(owner_.Hint.Visible());
                 ScheduleHint();
             } else if (OnTimer) {
                 FollowHost();

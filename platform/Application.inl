@@ -1,0 +1,8 @@
+// The loop passes every call on to the platform's own part. Written once, and included by each
+// platform's loop/NativeLoop.cpp, where that part is a complete type.
+Application::Application() : native_(std::make_unique<NativeLoop>(*this)) {}
+Application::~Application() = default;
+void Application::SetFrameClock(components::FrameClock& clock) { native_->SetFrameClock(clock); }
+void Application::AddTimer(components::WindowTimer& timer) { native_->AddTimer(timer); }
+int Application::Run(Window& mainWindow, ErrorReports& reports) { return native_->Run(mainWindow.Native(), reports); }
+int Application::RunModal(ErrorBox& box) { return native_->RunModal(box); }
