@@ -130,11 +130,8 @@ class Program:
         raise Failure("no window named %r; the display holds:\n%s" % (pattern, self.display.run("xwininfo", "-root", "-tree")))
 
     def errors(self):
-        """What the program itself wrote on standard error. libwayland says so when SDL tries it
-        first and finds no Wayland session (under load, when X is slow to answer); that is not ours."""
-        text = self.proc.stderr.read().decode(errors="replace")
-        return "".join(line for line in text.splitlines(keepends=True)
-                       if not line.startswith("error: XDG_RUNTIME_DIR is invalid or not set"))
+        """What the program wrote on standard error."""
+        return self.proc.stderr.read().decode(errors="replace")
 
     def settings(self):
         path = os.path.join(self.folder, "option.ini")

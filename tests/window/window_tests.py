@@ -404,9 +404,8 @@ def test_long_path_box(ctx):
 
 def test_other_visuals(ctx):
     """An 8-bit screen of colour cells and a 30-bit one: the hack draws the swarm on both, and so
-    does the window, in the colours asked for. Without a window manager to install the window's
-    colour map (an 8-bit one is DirectColor: SDL makes no window on colour cells), it installs
-    its own, for the screen shows only an installed map."""
+    does the window, in the colours asked for, in colour cells on the one and in 10-bit channels on
+    the other. The window's colour map is one the screen shows: installed."""
     def bluish(c):
         return c[2] > 200 and c[0] < 60 and c[1] < 60
     for screen in ("1024x768x8", "1024x768x30"):
@@ -715,6 +714,56 @@ def test_fullscreen(ctx):
     wait_status(ctx, p, 2, 0, 0, "fullscreen-left")
 
 
+def test_window_manager(ctx):
+    """Under a desktop's window manager (openbox, which keeps the desktop's conventions): the
+    window is named in UTF-8 and by its class, shows its icon, is given the focus and runs; its
+    error box is a dialog for it that takes the focus; full screen is the manager's state, and
+    Escape gives the window back; its close button ends the program."""
+    ctx.use_display("1280x1024x24")
+    check(shutil.which("openbox"), "openbox is missing (scripts/install-deps installs it)")
+    wm = subprocess.Popen(["openbox"], env=ctx.display.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    xprop = lambda window, *names: ctx.display.run("xprop", "-id", window, *names, check_rc=False)
+    focused = lambda w: re.search(r"# (0x[0-9a-f]+)", ctx.display.run("xprop", "-root", "_NET_ACTIVE_WINDOW")) and \
+        int(re.search(r"# (0x[0-9a-f]+)", ctx.display.run("xprop", "-root", "_NET_ACTIVE_WINDOW")).group(1), 16) == int(w, 0)
+    try:
+        wait_until(lambda: "window id" in ctx.display.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check_rc=False),
+                   10, "openbox did not start")
+        p = launch_read_only(ctx, "[FORM1]\nmode=2\n")
+        props = xprop(p.window, "_NET_WM_NAME", "WM_CLASS", "_NET_WM_ICON", "WM_PROTOCOLS")
+        check('_NET_WM_NAME(UTF8_STRING) = "%s"' % CAPTION in props, "no UTF-8 caption: %s" % props[:300])
+        check('WM_CLASS(STRING) = "veltany", "Veltany"' in props, "not of its class: %s" % props[:300])
+        check("Icon (32 x 32)" in props and "WM_DELETE_WINDOW" in props, "no icon or close protocol: %s" % props[:300])
+        wait_until(lambda: focused(p.window), 5, "the window manager did not give the window the focus")
+        wait_status(ctx, p, 2, 0, 0, "wm-start")
+        first = p.shot().white_points(50)
+        wait_until(lambda: p.shot().white_points(50) != first, 5, "the points do not move under a window manager")
+        # Its close button: the save fails, and the box is the window's dialog, in front, with the focus.
+        box = open_error_box(ctx, p, "wm-box")
+        box_props = xprop(box, "WM_TRANSIENT_FOR", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE")
+        check(re.search(r"WM_TRANSIENT_FOR\(WINDOW\): window id # (0x[0-9a-f]+)", box_props) and
+              int(re.search(r"# (0x[0-9a-f]+)", box_props).group(1), 16) == int(p.window, 0),
+              "the box is not the window's: %s" % box_props)
+        check("_NET_WM_WINDOW_TYPE_DIALOG" in box_props and "_NET_WM_STATE_MODAL" in box_props,
+              "the box is no modal dialog: %s" % box_props)
+        wait_until(lambda: focused(box), 5, "the box did not take the focus")
+        ctx.display.run("xdotool", "key", "--window", box, "Tab", "Return")  # "Close without saving"
+        check(p.proc.wait(timeout=10) == 0, "closing without saving did not end the program cleanly")
+        # Full screen is the window manager's state.
+        q = ctx.launch(args=["--fullscreen"])
+        wait_until(lambda: "_NET_WM_STATE_FULLSCREEN" in xprop(q.window, "_NET_WM_STATE"), 5, "no full-screen state")
+        wait_until(lambda: q.geometry() == (0, 0, 1280, 1024), 5, "the screen is not covered: %s" % (q.geometry(),))
+        wait_until_no_hint(q)
+        eventually(lambda: check_magnified(ctx, root_shot(ctx, os.path.join(ctx.args.out, "wm-fullscreen.png")), 2,
+                                           True, None, "full screen under openbox"), 10)
+        q.key("Escape")
+        wait_until(lambda: q.geometry()[2:] == (401, 411) and "FULLSCREEN" not in xprop(q.window, "_NET_WM_STATE"), 5,
+                   "Escape did not give back the 401 x 411 window: %s" % (q.geometry(),))
+        close(ctx, q)
+    finally:
+        wm.terminate()
+        wm.wait(timeout=10)
+
+
 def test_window_id(ctx):
     """Drawing into a window made by someone else; its end ends the program quietly."""
     ctx.use_display("1280x1024x24")
@@ -836,7 +885,7 @@ def test_no_display(ctx):
     for display in (None, ":97"):
         for runtime in (folder, None):
             env = {k: v for k, v in os.environ.items()
-                   if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR")}
+                   if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR")}
             if runtime:
                 env["XDG_RUNTIME_DIR"] = runtime
             if display:

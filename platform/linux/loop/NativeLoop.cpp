@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/Clock.h"
+#include "platform/LoopSteps.h"
 #include "platform/Window.h"
 #include "platform/linux/errorbox/ErrorBox.h"
 #include "platform/linux/os/Signals.h"
@@ -28,9 +29,7 @@ NativeLoop::~NativeLoop() { CloseConnection(); }
 int NativeLoop::Run(NativeWindow& mainWindow, ErrorReports& reports) {
     main_ = &mainWindow;
     reports_ = &reports;
-    OnDisplayConnectionLost([this] {
-        if (self_.OnTerminate) self_.OnTerminate();
-    });
+    OnDisplayConnectionLost([this] { RunEndingHandler(self_.OnTerminate); });
     // The handler reaches the form's members: it lives no longer than this loop.
     struct Forget {
         ~Forget() { ForgetDisplayConnectionLost(); }
@@ -83,10 +82,7 @@ void NativeLoop::Tick() {
     if (main_->CloseRequested()) ended_ = true;
 }
 
-void NativeLoop::DrawFrame() {
-    if (!frameClock_) return;
-    Guarded([&] { frameClock_->FireIfDue(Microseconds(), main_->Active(), Microseconds); });
-}
+void NativeLoop::DrawFrame() { DrawFrameIfDue(frameClock_, main_->Active(), *reports_); }
 
 // The only place the program waits: for an event, a signal, or the next tick, frame or hint
 // change. A signal that came since the loop last looked has left a byte in the wake pipe, so the
@@ -95,10 +91,7 @@ void NativeLoop::Sleep(ErrorBox* modal) {
     const uint32_t now = Milliseconds();
     uint32_t wait = main_->MsUntilChange(now);
     for (const components::WindowTimer* timer : timers_) wait = std::min(wait, timer->MsUntilDue(now));
-    if (frameClock_ && !modal) {
-        const uint64_t us = frameClock_->UsUntilDue(Microseconds(), main_->Active());
-        if (us != UINT64_MAX) wait = static_cast<uint32_t>(std::min<uint64_t>(wait, (us + 999) / 1000));
-    }
+    if (!modal) wait = MsUntilFrame(frameClock_, main_->Active(), wait);
     ::Display* display = Connection();
     if (wait == 0 || XEventsQueued(display, QueuedAfterFlush) > 0) return;
     pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}};
@@ -110,15 +103,7 @@ void NativeLoop::Sleep(ErrorBox* modal) {
 void NativeLoop::Terminate() {
     ended_ = true;
     status_ = 0;
-    if (self_.OnTerminate) {
-        try {
-            self_.OnTerminate();
-        } catch (const std::exception& e) {
-            ReportOnStandardError(e.what());
-        } catch (...) {  // nothing may leave through the signal or Xlib path that brought the end here
-            ReportOnStandardError("the ending failed");
-        }
-    }
+    RunEndingHandler(self_.OnTerminate);
     ExitWithinSeconds(1);
 }
 

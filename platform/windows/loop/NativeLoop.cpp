@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "platform/Clock.h"
+#include "platform/LoopSteps.h"
 #include "platform/Window.h"
 #include "platform/windows/window/NativeWindow.h"
 
@@ -59,32 +59,18 @@ void NativeLoop::Dispatch() {
     if (main_->CloseRequested()) ended_ = true;
 }
 
-void NativeLoop::DrawFrame() {
-    if (!frameClock_) return;
-    Guarded([&] { frameClock_->FireIfDue(Microseconds(), main_->Active(), Microseconds); });
-}
+void NativeLoop::DrawFrame() { DrawFrameIfDue(frameClock_, main_->Active(), *reports_); }
 
 // The only place the loop waits: for a message, or until the next frame is due.
 void NativeLoop::Sleep() {
-    DWORD wait = INFINITE;
-    if (frameClock_) {
-        const uint64_t us = frameClock_->UsUntilDue(Microseconds(), main_->Active());
-        if (us != UINT64_MAX) wait = static_cast<DWORD>(std::min<uint64_t>((us + 999) / 1000, 1000));
-    }
+    const DWORD wait = frameClock_ ? MsUntilFrame(frameClock_, main_->Active(), 1000) : INFINITE;
     if (wait > 0) MsgWaitForMultipleObjectsEx(0, nullptr, wait, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
 }
 
 // The session ends: the handler saves what it can, a failure goes to standard error.
 void NativeLoop::Terminate() {
     ended_ = true;
-    if (!self_.OnTerminate) return;
-    try {
-        self_.OnTerminate();
-    } catch (const std::exception& e) {
-        ReportOnStandardError(e.what());
-    } catch (...) {  // nothing may leave through the system's callback that brought the end here
-        ReportOnStandardError("the ending failed");
-    }
+    RunEndingHandler(self_.OnTerminate);
 }
 
 template <typename F>
