@@ -37,30 +37,30 @@ void BackSurface::ForgetWhatWasDrawn() {
 // nearly every lone pixel left for one that changed.
 void BackSurface::DropStillPoints() {
     if (changedEverything_ || frameStart_ > changed_.size() || lastDots_.empty()) return;
-    // Each pixel of the last frame's points holds its point's number, in a map of one byte a
-    // pixel that stays in the cache; a pixel found again, in the same colour, is marked still.
-    constexpr uint8_t None = 0xFF, Still = 0xFE;
-    if (pointAt_.empty()) pointAt_.assign(static_cast<std::size_t>(SurfaceWidth) * SurfaceHeight, None);
-    auto at = [](int x, int y) { return static_cast<std::size_t>(y) * SurfaceWidth + static_cast<std::size_t>(x); };
-    const bool numbered = lastDots_.size() < Still;
-    bool any = false;
-    if (numbered) {
-        for (std::size_t k = 0; k < lastDots_.size(); ++k) pointAt_[at(lastDots_[k].x, lastDots_[k].y)] = static_cast<uint8_t>(k);
-        for (const Dot& d : dots_) {
-            uint8_t& p = pointAt_[at(d.x, d.y)];
-            if (p < Still && lastDots_[p].rgb == d.rgb) {
-                p = Still;
-                any = true;
-            }
+    const auto place = [](int x, int y) { return static_cast<uint32_t>(y) * SurfaceWidth + static_cast<uint32_t>(x); };
+    // The last frame's points sorted by place, and at one place by the order they were drawn in:
+    // the last of them is what the pixel shows.
+    lastAt_.clear();
+    for (std::size_t k = 0; k < lastDots_.size(); ++k) {
+        lastAt_.push_back({static_cast<uint64_t>(place(lastDots_[k].x, lastDots_[k].y)) << 32 | k, lastDots_[k].rgb});
+    }
+    std::sort(lastAt_.begin(), lastAt_.end());
+    still_.clear();
+    for (const Dot& d : dots_) {
+        const uint64_t after = (static_cast<uint64_t>(place(d.x, d.y)) + 1) << 32;
+        auto found = std::lower_bound(lastAt_.begin(), lastAt_.end(), std::pair<uint64_t, uint32_t>{after, 0});
+        if (found != lastAt_.begin() && (found - 1)->first >> 32 == place(d.x, d.y) && (found - 1)->second == d.rgb) {
+            still_.push_back(place(d.x, d.y));
         }
     }
-    if (any) {
-        const auto first = changed_.begin() + static_cast<std::ptrdiff_t>(frameStart_);
-        changed_.erase(std::remove_if(first, changed_.end(),
-                                      [&](const PixelArea& a) { return a.w == 1 && a.h == 1 && pointAt_[at(a.x, a.y)] == Still; }),
-                       changed_.end());
-    }
-    for (const Dot& d : lastDots_) pointAt_[at(d.x, d.y)] = None;
+    if (still_.empty()) return;
+    std::sort(still_.begin(), still_.end());
+    const auto first = changed_.begin() + static_cast<std::ptrdiff_t>(frameStart_);
+    changed_.erase(std::remove_if(first, changed_.end(),
+                                  [&](const PixelArea& a) {
+                                      return a.w == 1 && a.h == 1 && std::binary_search(still_.begin(), still_.end(), place(a.x, a.y));
+                                  }),
+                   changed_.end());
 }
 
 BackSurface::Changes BackSurface::TakeChanges() {

@@ -96,7 +96,8 @@ private:
     std::array<bool, SurfaceHeight> rowTouched_{};  // rows the fill put back or a point was drawn on
     std::vector<Dot> lastDots_;        // the points of the frame before
     std::size_t frameStart_ = 0;       // where this frame's changes begin in the list
-    std::vector<uint8_t> pointAt_;     // DropStillPoints' map of the last frame's points
+    std::vector<std::pair<uint64_t, uint32_t>> lastAt_;  // DropStillPoints' last points: (place, order), colour
+    std::vector<uint32_t> still_;                        // and the places where a point stood still
 };
 
 }  // namespace veltany::platform

@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <stdexcept>
 #include <vector>
 
+#include "components/WindowId.h"
 #include "platform/Clock.h"
 #include "platform/PictureFit.h"
 #include "platform/linux/events/Keyboard.h"
@@ -249,6 +252,22 @@ void NativeWindow::LookAtHost(uint32_t now) {
     outputHeight_ = state.height;
     if (resized || (state.viewable && !hostShown_)) Paint();
     hostShown_ = state.viewable;
+}
+
+// XScreenSaver names the window a hack draws into; without it, --root means the root window.
+std::uintptr_t HostWindowFor(std::uintptr_t named, bool root) {
+    if (named || !root) return named;  // named, it wins over --root: XScreenSaver's preview gives both
+    const char* given = std::getenv("XSCREENSAVER_WINDOW");
+    std::uintptr_t host = given ? components::ParseWindowId(given) : 0;
+    if (!host) {
+        ::Display* probe = XOpenDisplay(nullptr);
+        if (probe) {
+            host = DefaultRootWindow(probe);
+            XCloseDisplay(probe);
+        }
+    }
+    if (!host) throw std::runtime_error("no root window");
+    return host;
 }
 
 }  // namespace veltany::platform

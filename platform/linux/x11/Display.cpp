@@ -13,8 +13,6 @@
 #include <stdexcept>
 #include <utility>
 
-#include "components/WindowId.h"
-#include "platform/Window.h"
 #include "platform/linux/os/Signals.h"
 
 namespace veltany::platform {
@@ -163,22 +161,6 @@ void FollowDesktopConventions(::Window window, const char* instance) {
     const long pid = ::getpid();
     XChangeProperty(display, window, atoms.netWmPid, XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&pid), 1);
-}
-
-// XScreenSaver names the window a hack draws into; without it, --root means the root window.
-std::uintptr_t HostWindowFor(std::uintptr_t named, bool root) {
-    if (named || !root) return named;  // named, it wins over --root: XScreenSaver's preview gives both
-    const char* given = std::getenv("XSCREENSAVER_WINDOW");
-    std::uintptr_t host = given ? components::ParseWindowId(given) : 0;
-    if (!host) {
-        ::Display* probe = XOpenDisplay(nullptr);
-        if (probe) {
-            host = DefaultRootWindow(probe);
-            XCloseDisplay(probe);
-        }
-    }
-    if (!host) throw std::runtime_error("no root window");
-    return host;
 }
 
 }  // namespace veltany::platform
