@@ -43,6 +43,8 @@ public:
     void ReadParams();
     void WriteParams();
 
+    const AnimationState& State() const { return state_; }
+
 private:
     bool SaveOr(const std::function<bool(const std::string&, const std::string&)>& report);
 

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "animation/Random.h"
+#include "animation/StateDump.h"
 #include "app/CommandLine.h"
 #include "app/TForm1.h"
 #include "platform/Application.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
         application.SetFrameClock(form.DXTimer1);
         application.AddTimer(form.Timer1);
         application.OnTerminate = [&form] { form.FormTerminate(); };
+        veltany::platform::OfferStateDump([&form] { return veltany::StateDump(form.State()); });
         // A screen locker's reset: the swarm starts afresh, as a new start would.
         if (!form.WritesSettings()) application.OnReset = [&form] { form.FormCreate(); };
         running = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace veltany::platform {
@@ -24,5 +25,9 @@ extern const HelpWords Help;
 // output, or its standard error for an error; where a program has no console, in a box, laid
 // out for one (a table of options, each description under its option).
 void TellTheUser(const std::string& text, bool error);
+
+// Where the platform offers a way to look inside the running program (the web page's
+// Module.veltanyDump(), for its tests), the state as the driver's dump prints it; elsewhere none.
+void OfferStateDump(std::function<std::string()> dump);
 
 }  // namespace veltany::platform

@@ -17,6 +17,7 @@
 #include "animation/MotionRules.h"
 #include "animation/Random.h"
 #include "animation/Seed.h"
+#include "animation/StateDump.h"
 #include "control/AutoChange.h"
 #include "control/Commands.h"
 #include "platform/TraceOutput.h"
@@ -108,14 +109,7 @@ void Expect(bool ok) {
     if (!ok) throw Malformed{};
 }
 
-void Dump(const AnimationState& s) {
-    std::printf("state rm=%" PRId32 " time=%" PRId32 " timer=%" PRId32 " r1=%" PRId32 " r3m=%.17g seed=%" PRIu32 "\n",
-                s.rm, s.time, s.timer, s.r1, s.r3m, veltany::RandSeed());
-    std::printf("slot p=%.17g t=%.17g\n", s.sharedR3, s.sharedT);
-    for (int i = veltany::FirstPoint; i <= veltany::LastPoint; ++i) {
-        std::printf("point %d %" PRId32 " %" PRId32 " %.17g %.17g\n", i, s.x1[i], s.y1[i], s.xt1[i], s.yt1[i]);
-    }
-}
+void Dump(const AnimationState& s) { std::fputs(veltany::StateDump(s).c_str(), stdout); }
 
 // "up"/"down" (or "other" for keys) followed by the modifier words in any order.
 struct Command {

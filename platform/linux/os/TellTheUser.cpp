@@ -12,4 +12,7 @@ const HelpWords Help = {
 
 void TellTheUser(const std::string& text, bool error) { std::fputs(text.c_str(), error ? stderr : stdout); }
 
+// The driver dumps the same swarm from a script; a window needs no way in.
+void OfferStateDump(std::function<std::string()>) {}
+
 }  // namespace veltany::platform

@@ -75,4 +75,7 @@ void TellTheUser(const std::string& text, bool error) {
     if (opened) CloseHandle(out);
 }
 
+// The driver dumps the same swarm from a script; a window needs no way in.
+void OfferStateDump(std::function<std::string()>) {}
+
 }  // namespace veltany::platform

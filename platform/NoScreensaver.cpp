@@ -1,8 +1,10 @@
+// Where screensaver hosts start the program with its own options (XScreenSaver, mate-screensaver
+// and xsecurelock on Linux; a web-wallpaper host with the page's address): no arguments of a
+// host's own, no settings of the screensaver's apart from option.ini.
 #include "platform/Screensaver.h"
 
 namespace veltany::platform {
 
-// XScreenSaver, mate-screensaver and xsecurelock pass the program's own options.
 ScreensaverStart ScreensaverStartOf(int, char**, bool) { return {}; }
 
 ScreensaverSettings LoadScreensaverSettings() { return {}; }

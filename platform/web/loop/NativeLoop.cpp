@@ -1,0 +1,102 @@
+#include "platform/web/loop/NativeLoop.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <stdexcept>
+#include <utility>
+
+#include "platform/Clock.h"
+#include "platform/LoopSteps.h"
+#include "platform/Window.h"
+#include "platform/web/errorbox/ErrorBox.h"
+#include "platform/web/window/NativeWindow.h"
+
+namespace veltany::platform {
+
+namespace {
+
+// How often the loop looks at the timers while the page is hidden and no frame comes.
+constexpr double TickInterval = 200;
+// How long a box's loop sleeps between its passes.
+constexpr unsigned ModalSleep = 20;
+
+NativeLoop* running = nullptr;
+
+void OnAnimationFrame(void* self) { static_cast<NativeLoop*>(self)->Pass(nullptr, true); }
+void OnTick(void* self) { static_cast<NativeLoop*>(self)->Pass(nullptr, false); }
+
+// The page goes: reloaded, closed, navigated away from (no box can be shown then); or it comes
+// back from the browser's cache of pages left, and runs on.
+EM_JS(void, HearWhenThePageGoes, (), {
+    window.addEventListener("pagehide", function() { Module._veltany_page_goes(); });
+    window.addEventListener("pageshow", function(e) { if (e.persisted) Module._veltany_page_back(); });
+});
+
+}  // namespace
+
+#include "platform/Application.inl"
+
+NativeLoop::NativeLoop(Application& self) : self_(self) {}
+
+NativeLoop::~NativeLoop() {
+    if (running == this) running = nullptr;
+}
+
+int NativeLoop::Run(NativeWindow& mainWindow, ErrorReports& reports) {
+    main_ = &mainWindow;
+    reports_ = &reports;
+    running = this;
+    HearWhenThePageGoes();
+    for (components::WindowTimer* timer : timers_) timer->Start(Milliseconds());
+    Guarded([&] { mainWindow.Show(); });
+    emscripten_set_interval(OnTick, TickInterval, this);
+    emscripten_set_main_loop_arg(OnAnimationFrame, this, 0, 1);  // returns to the browser, not here
+    return 0;
+}
+
+// One pass: the page's events handed on, the timers ticked, a frame drawn when one is due.
+void NativeLoop::Pass(ErrorBox* modal, bool frame) {
+    if (ended_ || (modal_ && !modal)) return;
+    Guarded([&] { main_->Dispatch(modal != nullptr); });
+    if (modal && modal->Answered()) return;
+    const uint32_t now = Milliseconds();
+    for (components::WindowTimer* timer : timers_) Guarded([&] { timer->FireIfDue(now); });
+    main_->Tick(now);
+    if (frame && !modal) DrawFrameIfDue(frameClock_, main_->Active(), *reports_);
+}
+
+int NativeLoop::RunModal(ErrorBox& box) {
+    if (!main_) throw std::logic_error("the loop does not run yet");
+    const bool outer = modal_;
+    modal_ = true;
+    while (!ended_ && !box.Answered()) {
+        Pass(&box, false);
+        emscripten_sleep(ModalSleep);
+    }
+    modal_ = outer;
+    return box.Answered() ? box.Answer() : -1;
+}
+
+void NativeLoop::Terminate() {
+    if (ended_) return;
+    ended_ = true;
+    RunEndingHandler(self_.OnTerminate);
+}
+
+void NativeLoop::Resume() { ended_ = false; }
+
+template <typename F>
+void NativeLoop::Guarded(F&& handler) {
+    platform::Guarded(*reports_, std::forward<F>(handler));
+}
+
+}  // namespace veltany::platform
+
+extern "C" EMSCRIPTEN_KEEPALIVE void veltany_page_goes() {
+    if (veltany::platform::running) veltany::platform::running->Terminate();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void veltany_page_back() {
+    if (veltany::platform::running) veltany::platform::running->Resume();
+}

@@ -1,0 +1,99 @@
+#include "platform/web/output/NativeSurface.h"
+
+#include <emscripten.h>
+
+#include <cmath>
+
+#include "platform/ErrorReports.h"
+#include "platform/Window.h"
+#include "platform/web/window/NativeWindow.h"
+
+namespace veltany::platform {
+
+namespace {
+
+// A colour as the canvas's bytes read it from a 32-bit word in memory: red first, then opaque.
+uint32_t CanvasPixel(uint32_t rgb) { return 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF); }
+
+EM_JS(int, CanvasDrawable, (), {
+    var canvas = document.getElementById("veltany");
+    return canvas && canvas.getContext("2d") ? 1 : 0;
+});
+
+EM_JS(void, PutPicture, (const uint32_t* pixels, int width, int height), {
+    var canvas = document.getElementById("veltany");
+    var context = canvas.getContext("2d");
+    var bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
+    context.putImageData(new ImageData(bytes, width, height), 0, 0);
+});
+
+// The window's font, Tahoma where the reader has it, at the desktop's 96 dots per inch.
+EM_JS(void, DrawLine, (int x, int y, int pixels, int rgb, const char* text), {
+    var context = document.getElementById("veltany").getContext("2d");
+    context.font = pixels + "px Tahoma, 'DejaVu Sans', Verdana, sans-serif";
+    context.textBaseline = "top";
+    context.fillStyle = "#" + (rgb & 0xFFFFFF).toString(16).padStart(6, "0");
+    context.fillText(UTF8ToString(text), x, y);
+});
+
+}  // namespace
+
+#include "platform/DrawingSurface.inl"
+
+NativeSurface::NativeSurface(DrawingSurface& self, NativeWindow& owner, ErrorReports& reports)
+    : self_(self), owner_(owner), reports_(reports), pixels_(static_cast<std::size_t>(SurfaceWidth) * SurfaceHeight) {
+    owner_.OnShow = [this] { Initialize(); };
+    owner_.OnPaint = [this] {
+        if (initialized_) Present();
+    };
+}
+
+NativeSurface::~NativeSurface() {
+    owner_.OnShow = owner_.OnPaint = nullptr;
+    Finalize();
+}
+
+bool NativeSurface::Initialize() {
+    if (initialized_) return true;
+    if (!CanvasDrawable()) {
+        reports_.Show("Primary Surface cannot be made", "the page's canvas gives no 2D context");
+        return false;
+    }
+    initialized_ = true;
+    if (self_.OnInitialize) self_.OnInitialize();
+    return true;
+}
+
+void NativeSurface::Finalize() {
+    if (!initialized_) return;
+    initialized_ = false;
+    if (self_.OnFinalize) self_.OnFinalize();
+}
+
+void NativeSurface::Fill(uint32_t deviceValue) {
+    std::fill(pixels_.begin(), pixels_.end(), CanvasPixel(deviceValue));
+    lines_.clear();
+}
+
+void NativeSurface::SetFont(uint32_t rgb, int points) {
+    fontRgb_ = rgb;
+    fontPixels_ = static_cast<int>(std::lround(points * 96.0 / 72.0));
+}
+
+void NativeSurface::SetPixel(int32_t x, int32_t y, uint32_t rgb) {
+    if (x < 0 || y < 0 || x >= SurfaceWidth || y >= SurfaceHeight) return;
+    pixels_[static_cast<std::size_t>(y) * SurfaceWidth + static_cast<std::size_t>(x)] = CanvasPixel(rgb);
+}
+
+void NativeSurface::TextOut(int32_t x, int32_t y, std::string_view utf8) {
+    if (drawText_ && !utf8.empty()) lines_.push_back({x, y, fontPixels_, fontRgb_, std::string(utf8)});
+}
+
+void NativeSurface::Flip() { Present(); }
+
+void NativeSurface::Present() {
+    PutPicture(pixels_.data(), SurfaceWidth, SurfaceHeight);
+    for (const Line& l : lines_) DrawLine(l.x, l.y, l.pixels, static_cast<int>(l.rgb), l.text.c_str());
+}
+
+}  // namespace veltany::platform

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/DrawingSurface.h"
+
+namespace veltany::platform {
+
+class NativeWindow;
+
+// The drawing surface on the page: the back surface in memory in the canvas's own byte order
+// (red, green, blue, opaque), put on the canvas whole each frame, the frame's two text lines
+// drawn over it by the canvas in the window's font.
+class NativeSurface : public Canvas {
+public:
+    NativeSurface(DrawingSurface& self, NativeWindow& owner, ErrorReports& reports);
+    ~NativeSurface() override;
+    NativeSurface(const NativeSurface&) = delete;
+    NativeSurface& operator=(const NativeSurface&) = delete;
+
+    bool Initialize();
+    void Finalize();
+    // The page's frames come with the display's refresh (requestAnimationFrame): no pacing of ours.
+    uint64_t RefreshPeriod() const { return 0; }
+    void DrawText(bool on) { drawText_ = on; }
+
+    bool CanDraw() const { return initialized_; }
+    void Fill(uint32_t deviceValue);
+    Canvas& GetCanvas() { return *this; }
+    void Flip();
+
+    void SetBrushClear() override {}
+    void SetFont(uint32_t rgb, int points) override;
+    void SetPixel(int32_t x, int32_t y, uint32_t rgb) override;
+    void TextOut(int32_t x, int32_t y, std::string_view utf8) override;
+
+private:
+    struct Line {
+        int x, y, pixels;
+        uint32_t rgb;
+        std::string text;
+    };
+    void Present();
+
+    DrawingSurface& self_;
+    NativeWindow& owner_;
+    ErrorReports& reports_;
+    std::vector<uint32_t> pixels_;
+    std::vector<Line> lines_;  // this frame's texts, drawn over the picture
+    uint32_t fontRgb_ = 0;
+    int fontPixels_ = 11;
+    bool drawText_ = true;
+    bool initialized_ = false;
+};
+
+}  // namespace veltany::platform

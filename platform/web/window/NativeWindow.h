@@ -1,0 +1,77 @@
+#pragma once
+
+#include <emscripten/html5.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "components/HoverHint.h"
+#include "components/WheelTurns.h"
+#include "platform/Window.h"
+
+namespace veltany::platform {
+
+// The main window as a page shows it: the canvas (#veltany), its caption the page's title. The
+// page's events (keys, the wheel, the pointer, the focus, the page hidden or shown, its size)
+// are queued as they come and handed to the owner in the loop's pass, one place, as another
+// platform's loop hands on its system's events. The drawing surface subscribes to the paint and
+// lifecycle events.
+class NativeWindow {
+public:
+    NativeWindow(Window& owner, const std::string& caption, int clientWidth, int clientHeight, WindowShape shape);
+    ~NativeWindow();
+    NativeWindow(const NativeWindow&) = delete;
+    NativeWindow& operator=(const NativeWindow&) = delete;
+
+    // For what draws in the window.
+    std::function<void()> OnShow;   // just before the canvas is first shown
+    std::function<void()> OnShown;  // once it is
+    std::function<void()> OnPaint;  // the whole picture must be shown again
+    std::function<void()> OnMoveOrSizeEnded;
+
+    void Show();
+    // The page's events since the last pass; under a modal box no input reaches the owner.
+    void Dispatch(bool modal);
+    // The hint's timers.
+    void Tick(uint32_t now);
+
+    // Frames run while the page shows and the canvas has the focus, as the desktop's run while
+    // the window is active.
+    bool Active() const { return shown_ && focused_; }
+    bool CloseRequested() const { return false; }  // a page is closed by its reader, never by itself
+    bool DrawsIntoAHostWindow() const { return false; }
+
+    // Page events as they come, queued for the next pass.
+    struct PageEvent {
+        enum class Kind { Key, Wheel, Move, Enter, Leave, Press, Focus, Blur, Hidden, Visible, Resized, Fullscreen, Windowed };
+        Kind kind;
+        int key = 0;
+        bool shift = false, alt = false;
+        double x = 0, y = 0, notches = 0;  // x, y: in the picture's pixels
+    };
+    double CssScale() const { return cssScale_; }  // the canvas's CSS pixels per picture pixel
+    void Queue(const PageEvent& e) { queued_.push_back(e); }
+    bool Fullscreen() const { return fullscreen_; }
+    void LeaveFullscreen();
+
+private:
+    void Handle(const PageEvent& e, bool modal);
+    void Fit();
+    void ShowHint();
+
+    Window& owner_;
+    int width_, height_;
+    int scale_ = 1;  // of the ordinary canvas, as --scale asks
+    double cssScale_ = 1;
+    bool fullscreen_ = false;
+    bool shown_ = true;
+    bool focused_ = true;  // the application counts as active from the start
+    bool hintShown_ = false;
+    std::string caption_;
+    std::vector<PageEvent> queued_, handling_;
+    components::WheelTurns wheel_;
+};
+
+}  // namespace veltany::platform
