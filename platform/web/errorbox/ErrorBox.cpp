@@ -6,7 +6,7 @@ namespace veltany::platform {
 
 namespace {
 
-int answer = -1;
+bool up = false;
 
 // The buttons' labels come one after another, each ended by a zero byte.
 EM_JS(void, OpenBox, (const char* title, const char* message, const char* labels, int count), {
@@ -58,16 +58,16 @@ EM_JS(void, CloseBox, (), {
 ErrorBox::ErrorBox(const std::string& title, const std::string& message, const std::vector<std::string>& buttons) {
     std::string labels;
     for (const std::string& b : buttons) labels.append(b).push_back('\0');
-    answer = -1;
+    up = true;
     OpenBox(title.c_str(), message.c_str(), labels.data(), static_cast<int>(buttons.size()));
 }
 
-ErrorBox::~ErrorBox() { CloseBox(); }
-
-bool ErrorBox::Answered() const { return answer >= 0; }
-int ErrorBox::Answer() const { return answer; }
+bool ErrorBox::Up() { return up; }
 
 }  // namespace veltany::platform
 
-// The box's buttons, and its Escape.
-extern "C" EMSCRIPTEN_KEEPALIVE void veltany_answer(int button) { veltany::platform::answer = button; }
+// The box's buttons, and its Escape: every answer leaves the page as it is, and the box goes.
+extern "C" EMSCRIPTEN_KEEPALIVE void veltany_answer(int) {
+    veltany::platform::up = false;
+    veltany::platform::CloseBox();
+}

@@ -18,13 +18,11 @@ namespace {
 
 // How often the loop looks at the timers while the page is hidden and no frame comes.
 constexpr double TickInterval = 200;
-// How long a box's loop sleeps between its passes.
-constexpr unsigned ModalSleep = 20;
 
 NativeLoop* running = nullptr;
 
-void OnAnimationFrame(void* self) { static_cast<NativeLoop*>(self)->Pass(nullptr, true); }
-void OnTick(void* self) { static_cast<NativeLoop*>(self)->Pass(nullptr, false); }
+void OnAnimationFrame(void* self) { static_cast<NativeLoop*>(self)->Pass(true); }
+void OnTick(void* self) { static_cast<NativeLoop*>(self)->Pass(false); }
 
 // The page goes: reloaded, closed, navigated away from (no box can be shown then); or it comes
 // back from the browser's cache of pages left, and runs on.
@@ -56,26 +54,19 @@ int NativeLoop::Run(NativeWindow& mainWindow, ErrorReports& reports) {
 }
 
 // One pass: the page's events handed on, the timers ticked, a frame drawn when one is due.
-void NativeLoop::Pass(ErrorBox* modal, bool frame) {
-    if (ended_ || (modal_ && !modal)) return;
-    Guarded([&] { main_->Dispatch(modal != nullptr); });
-    if (modal && modal->Answered()) return;
+void NativeLoop::Pass(bool frame) {
+    if (ended_) return;
+    const bool modal = ErrorBox::Up();
+    Guarded([&] { main_->Dispatch(modal); });
     const uint32_t now = Milliseconds();
     for (components::WindowTimer* timer : timers_) Guarded([&] { timer->FireIfDue(now); });
     main_->Tick(now);
-    if (frame && !modal) DrawFrameIfDue(frameClock_, main_->Active(), *reports_);
+    if (frame && !ErrorBox::Up()) DrawFrameIfDue(frameClock_, main_->Active(), *reports_);
 }
 
-int NativeLoop::RunModal(ErrorBox& box) {
+int NativeLoop::RunModal(ErrorBox&) {
     if (!main_) throw std::logic_error("the loop does not run yet");
-    const bool outer = modal_;
-    modal_ = true;
-    while (!ended_ && !box.Answered()) {
-        Pass(&box, false);
-        emscripten_sleep(ModalSleep);
-    }
-    modal_ = outer;
-    return box.Answered() ? box.Answer() : -1;
+    return 0;
 }
 
 void NativeLoop::Terminate() {

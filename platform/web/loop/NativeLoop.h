@@ -11,8 +11,8 @@ class NativeWindow;
 
 // The message loop on the page: the browser calls it, at each of the display's refreshes
 // (requestAnimationFrame) for the frames and the page's events, and on a timer of its own for
-// the one-second tick while the page is hidden and draws none. A box waits for its answer in
-// the page's own time (the loop sleeps between passes, the browser running on meanwhile).
+// the one-second tick while the page is hidden and draws none. While a box is up, the passes
+// are modal to it: no frame, no input for the window, the timers going on.
 class NativeLoop {
 public:
     explicit NativeLoop(Application& self);
@@ -25,9 +25,11 @@ public:
     // Hands the page to the browser's loop and does not return: what the program made before it
     // stays alive for the page's life.
     int Run(NativeWindow& mainWindow, ErrorReports& reports);
+    // The box stays up, the loop modal to it, until its reader answers; the call cannot wait for
+    // that on a page, and answers with the first button, which leaves everything as it is.
     int RunModal(ErrorBox& box);
 
-    void Pass(ErrorBox* modal, bool frame);
+    void Pass(bool frame);
     void Terminate();  // the page goes (closed, reloaded, left): the settings are saved
     void Resume();     // it comes back from the browser's cache
 
@@ -40,7 +42,6 @@ private:
     ErrorReports* reports_ = nullptr;
     components::FrameClock* frameClock_ = nullptr;
     std::vector<components::WindowTimer*> timers_;
-    bool modal_ = false;  // a box is up: the browser's own calls leave the passes to it
     bool ended_ = false;
 };
 

@@ -23,6 +23,10 @@ EM_JS(double, SeedAskedFor, (), {
     return -1;
 });
 
+EM_JS(void, OfferDumpToThePage, (), {
+    Module.veltanyDump = function() { return UTF8ToString(Module._veltany_dump()); };
+});
+
 EM_JS(void, WriteToConsole, (const char* text, int error), {
     var line = UTF8ToString(text);
     if (line.endsWith("\n")) line = line.slice(0, -1);
@@ -47,7 +51,10 @@ const HelpWords Help = {
 
 void TellTheUser(const std::string& text, bool error) { WriteToConsole(text.c_str(), error ? 1 : 0); }
 
-void OfferStateDump(std::function<std::string()> dump) { stateDump = std::move(dump); }
+void OfferStateDump(std::function<std::string()> dump) {
+    stateDump = std::move(dump);
+    OfferDumpToThePage();
+}
 
 }  // namespace veltany::platform
 

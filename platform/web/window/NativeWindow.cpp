@@ -25,7 +25,7 @@ EM_JS(int, ViewportWidth, (), { return Math.floor(window.innerWidth * (window.de
 EM_JS(int, ViewportHeight, (), { return Math.floor(window.innerHeight * (window.devicePixelRatio || 1)); });
 
 EM_JS(void, LayCanvas, (int fullscreen, double cssWidth, double cssHeight), {
-    document.body.classList.toggle("fullscreen", !!fullscreen);
+    document.documentElement.classList.toggle("fullscreen", !!fullscreen);
     var canvas = document.getElementById("veltany");
     canvas.style.width = cssWidth + "px";
     canvas.style.height = cssHeight + "px";

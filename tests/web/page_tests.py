@@ -1,0 +1,385 @@
+#!/usr/bin/python3
+"""The web page in a real browser (Debian's chromium, headless, through its chromedriver), driven
+as a user drives it: keys and the wheel on the canvas, a reload, the page hidden, full screen.
+What the page shows is read from the canvas's own pixels and from screenshots; what it runs,
+from its state dump (Module.veltanyDump()), which must be the x86-64 driver's to the byte."""
+import argparse
+import base64
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.actions.wheel_input import ScrollOrigin
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+
+BLUE, WHITE, BLACK = (0, 0, 255), (255, 255, 255), (0, 0, 0)
+W, H = 401, 411
+
+
+class Failure(AssertionError):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def wait_until(predicate, timeout, message):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(0.05)
+    raise Failure(message)
+
+
+class Picture:
+    def __init__(self, w, h, raw):
+        self.w, self.h, self.raw = w, h, raw
+
+    def at(self, x, y):
+        i = (y * self.w + x) * 3
+        return tuple(self.raw[i:i + 3])
+
+    def count(self, colour):
+        c = bytes(colour)
+        return sum(1 for i in range(0, len(self.raw), 3) if self.raw[i:i + 3] == c)
+
+    def white_points(self):
+        return {(x, y) for y in range(50, self.h) for x in range(self.w) if self.at(x, y) == WHITE}
+
+
+def decoded(png):
+    """An image file's pixels as 8-bit RGB, by ImageMagick."""
+    out = subprocess.run(["convert", png, "-depth", "8", "rgb:-"], capture_output=True, check=True, timeout=30).stdout
+    size = subprocess.run(["identify", "-format", "%w %h", png], capture_output=True, text=True, check=True).stdout
+    w, h = (int(v) for v in size.split())
+    return Picture(w, h, out)
+
+
+# The canvas's pixels and the state, read in one turn of the page's script: no frame between them.
+READ = """
+const canvas = document.getElementById("veltany");
+const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+let text = "";
+for (let i = 0; i < data.length; i += 4) text += String.fromCharCode(data[i], data[i + 1], data[i + 2]);
+return [btoa(text), Module.veltanyDump ? Module.veltanyDump() : ""];
+"""
+
+
+class Page:
+    """The page in a browser of its own, with a profile of its own (its own local storage)."""
+
+    def __init__(self, ctx, fragment="", size=(800, 700), before=None):
+        self.ctx = ctx
+        self.profile = tempfile.mkdtemp(prefix="veltany-browser-")
+        options = webdriver.ChromeOptions()
+        options.binary_location = "/usr/bin/chromium"
+        for arg in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
+                    "--window-size=%d,%d" % size, "--user-data-dir=" + self.profile, "--force-device-scale-factor=1"):
+            options.add_argument(arg)
+        self.driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+        if before:  # a script the page's own runs after, in every document this browser opens
+            self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": before})
+        self.open(fragment)
+
+    def open(self, fragment=""):
+        self.driver.get("file://" + self.ctx.args.page + fragment)
+        self.wait_running()
+
+    def wait_running(self):
+        wait_until(lambda: self.driver.execute_script("return !!(window.Module && Module.calledRun)"), 20,
+                   "the page's program did not start")
+        self.canvas = self.driver.find_element(By.ID, "veltany")
+
+    def read(self):
+        pixels, dump = self.driver.execute_script(READ)
+        return Picture(W, H, base64.b64decode(pixels)), dump
+
+    def state(self):
+        line = self.read()[1].split("\n", 1)[0]
+        m = re.match(r"state rm=(-?\d+) time=(-?\d+) timer=(-?\d+)", line)
+        check(m, "no state dump: %r" % line)
+        return tuple(int(v) for v in m.groups())
+
+    def keys(self, *keys, held=()):
+        chain = ActionChains(self.driver)
+        for k in held:
+            chain.key_down(k)
+        for k in keys:
+            chain.send_keys(k)
+        for k in held:
+            chain.key_up(k)
+        chain.perform()
+
+    def wheel(self, notches, held=()):
+        chain = ActionChains(self.driver)
+        for k in held:
+            chain.key_down(k)
+        chain.scroll_from_origin(ScrollOrigin.from_element(self.canvas), 0, -100 * notches)
+        for k in held:
+            chain.key_up(k)
+        chain.perform()
+
+    def shot(self, name):
+        path = os.path.join(self.ctx.args.out, name + ".png")
+        self.driver.save_screenshot(path)
+        return decoded(path)
+
+    def close(self):
+        try:
+            self.driver.quit()
+        finally:
+            shutil.rmtree(self.profile, ignore_errors=True)
+
+
+class Context:
+    def __init__(self, args):
+        self.args = args
+        self.pages = []
+        os.makedirs(args.out, exist_ok=True)
+
+    def page(self, *a, **kw):
+        p = Page(self, *a, **kw)
+        self.pages.append(p)
+        return p
+
+    def close(self):
+        for p in self.pages:
+            p.close()
+
+
+def wait_state(page, want, message):
+    wait_until(lambda: page.state() == want, 10, "%s: the state is %s, not %s" % (message, page.state(), want))
+
+
+def test_basics(ctx):
+    """The canvas is 401 x 411 and blue, the caption is the page's title, and 100 points move."""
+    p = ctx.page()
+    check(p.driver.execute_script("return [arguments[0].width, arguments[0].height]", p.canvas) == [W, H],
+          "the canvas is not 401 x 411")
+    check(" 1.0 - " in p.driver.title, "the page's title is %r" % p.driver.title)
+    picture, dump = p.read()
+    check(picture.count(BLUE) > 0.9 * W * H, "the canvas is not blue")
+    check(dump.count("\npoint ") == 100, "the dump does not hold 100 points")
+    first = wait_until(lambda: len(p.read()[0].white_points()) >= 30 and p.read()[0].white_points(), 5, "no points")
+    wait_until(lambda: p.read()[0].white_points() != first, 5, "the points do not move")
+    p.shot("basics")
+
+
+def test_keys_and_wheel(ctx):
+    """Up and Down step the mode, Shift and Alt the period by 10 and 1, the wheel as the keys; the
+    status line shows it; the page does not scroll for them."""
+    p = ctx.page(size=(600, 400))  # smaller than the page: the arrows and the wheel could scroll it
+    p.canvas.click()
+    wait_state(p, (0, 0, 0), "at the start")
+    status = lambda: p.read()[0].raw[(30 * W) * 3:(45 * W) * 3]
+    before = status()
+    p.keys(Keys.ARROW_UP)
+    wait_state(p, (1, 0, 0), "Up")
+    check(status() != before, "the status line did not change")
+    p.keys(Keys.ARROW_DOWN, Keys.ARROW_DOWN)
+    wait_state(p, (4, 0, 0), "Down twice: 0, then round to 4")
+    p.wheel(1)  # the driver first scrolls the canvas into view: from then on the page must stay
+    wait_state(p, (0, 0, 0), "the wheel away: up, round to 0")
+    scrolled = p.driver.execute_script("return window.scrollY")
+    p.wheel(-1)
+    wait_state(p, (4, 0, 0), "the wheel back")
+    p.keys(Keys.ARROW_DOWN, Keys.ARROW_UP)
+    wait_state(p, (4, 0, 0), "Down and Up")
+    check(p.driver.execute_script("return window.scrollY") == scrolled, "the page scrolled")
+    # The period last: once it is set the automatic change draws the mode.
+    p.keys(Keys.ARROW_UP, held=(Keys.SHIFT,))
+    wait_until(lambda: p.state()[1] == 10, 10, "Shift+Up did not set the period to 10: %s" % (p.state(),))
+    p.keys(Keys.ARROW_DOWN, held=(Keys.ALT,))
+    wait_until(lambda: p.state()[1] == 9, 10, "Alt+Down did not take the period to 9: %s" % (p.state(),))
+    p.wheel(1, held=(Keys.ALT,))
+    wait_until(lambda: p.state()[1] == 10, 10, "Alt and the wheel did not take the period to 10: %s" % (p.state(),))
+
+
+def test_automatic_change(ctx):
+    """#period=1: the mode changes by itself each second."""
+    p = ctx.page("#period=1")
+    seen = set()
+    wait_until(lambda: seen.add(p.state()[0]) or len(seen) >= 3, 20, "the mode did not change by itself: %s" % seen)
+
+
+def test_reload_keeps_the_settings(ctx):
+    """The mode and the period are kept in local storage as option.ini's text, and read again."""
+    p = ctx.page()
+    p.canvas.click()
+    p.keys(Keys.ARROW_UP, Keys.ARROW_UP)
+    wait_state(p, (2, 0, 0), "Up twice")
+    p.driver.refresh()
+    p.wait_running()
+    wait_state(p, (2, 0, 0), "after the reload")
+    text = p.driver.execute_script("return localStorage.getItem('veltany/option.ini')")
+    check(text == "[FORM1]\ntime_sec=0\nmode=2\n", "the stored text is %r" % text)
+    # The user's own lines stay, and the file's rules hold: a value kept where it was. The text
+    # is put while no page of the program runs (its leaving saves what it shows).
+    blank = os.path.join(ctx.args.out, "blank.html")
+    open(blank, "w").write("<!doctype html><title>blank</title>")
+    p.driver.get("file://" + blank)
+    p.driver.execute_script("localStorage.setItem('veltany/option.ini', '; mine\\r\\n[form1]\\r\\nMODE = 3\\r\\n')")
+    p.open()
+    wait_state(p, (3, 0, 0), "after the user's own file")
+    p.driver.refresh()
+    p.wait_running()
+    text = p.driver.execute_script("return localStorage.getItem('veltany/option.ini')")
+    check(text == "; mine\r\n[form1]\r\nMODE =3\r\ntime_sec=0\r\n", "the stored text is %r" % text)
+
+
+REFUSE = """
+Storage.prototype.setItem = function () {
+  throw new DOMException("Setting the value of 'option.ini' exceeded the quota.", "QuotaExceededError");
+};
+"""
+
+HIDE = """
+Object.defineProperty(document, "visibilityState", {configurable: true, get: function () { return "hidden"; }});
+Object.defineProperty(document, "hidden", {configurable: true, get: function () { return true; }});
+document.dispatchEvent(new Event("visibilitychange"));
+"""
+
+
+def test_storage_refused(ctx):
+    """Local storage that refuses the save (full, or switched off): as the page goes out of sight,
+    the program's own box says so, with both its choices, and the page runs on when it is answered."""
+    p = ctx.page(before=REFUSE)
+    p.canvas.click()
+    p.keys(Keys.ARROW_UP)
+    wait_state(p, (1, 0, 0), "Up")
+    p.driver.execute_script(HIDE)
+    box = p.driver.find_element(By.ID, "box")
+    wait_until(lambda: box.is_displayed(), 10, "no box")
+    message = p.driver.find_element(By.ID, "box-message").text
+    check(message == "Unable to write to veltany/option.ini.", "the box says %r" % message)
+    labels = [b.text for b in p.driver.find_elements(By.CSS_SELECTOR, "#box-buttons button")]
+    check(labels == ["OK", "Close without saving"], "the box's buttons are %s" % labels)
+    check(p.driver.execute_script("return document.activeElement.textContent") == "OK", "OK has not the focus")
+    p.shot("storage-refused-box")
+    said = [e["message"] for e in p.driver.get_log("browser")] if hasattr(p.driver, "get_log") else []
+    ActionChains(p.driver).send_keys(Keys.ESCAPE).perform()
+    wait_until(lambda: not box.is_displayed(), 5, "Escape did not answer the box")
+    p.driver.execute_script("""
+Object.defineProperty(document, "visibilityState", {configurable: true, get: function () { return "visible"; }});
+Object.defineProperty(document, "hidden", {configurable: true, get: function () { return false; }});
+document.dispatchEvent(new Event("visibilitychange"));""")
+    first = p.read()[0].white_points()
+    wait_until(lambda: p.read()[0].white_points() != first, 5, "the points do not move after the box")
+    del said
+
+
+def blue_square(shot):
+    xs = [x for y in range(0, shot.h, 4) for x in range(0, shot.w, 4) if shot.at(x, y) == BLUE]
+    ys = [y for y in range(0, shot.h, 4) for x in range(0, shot.w, 4) if shot.at(x, y) == BLUE]
+    check(xs, "no blue on the screen")
+    x0, y0 = min(xs), min(ys)
+    while x0 > 0 and shot.at(x0 - 1, y0 + 80) == BLUE:
+        x0 -= 1
+    while y0 > 0 and shot.at(x0 + 80, y0 - 1) == BLUE:
+        y0 -= 1
+    x1, y1 = max(xs), max(ys)
+    while x1 + 1 < shot.w and shot.at(x1 + 1, y0 + 80) == BLUE:
+        x1 += 1
+    while y1 + 1 < shot.h and shot.at(x0 + 80, y1 + 1) == BLUE:
+        y1 += 1
+    return x0, y0, x1 + 1 - x0, y1 + 1 - y0
+
+
+def test_fullscreen(ctx):
+    """#fullscreen fills the page: the picture magnified by the largest whole number that fits,
+    centred on black, each point a crisp square; Escape gives the ordinary page back."""
+    p = ctx.page("#fullscreen&text=0", size=(1280, 1024))
+    inner = p.driver.execute_script("return [innerWidth, innerHeight]")
+    scale = min(inner[0] // W, inner[1] // H)
+    check(scale == 2, "the page is %s: not the size this test expects" % inner)
+
+    def magnified():
+        shot = p.shot("fullscreen")
+        x0, y0, w, h = blue_square(shot)
+        check((w, h) == (W * scale, H * scale), "the picture is %dx%d, not %d times 401 x 411" % (w, h, scale))
+        check(abs(x0 - (inner[0] - w) // 2) <= 1 and abs(y0 - (inner[1] - h) // 2) <= 1, "not centred: %d,%d" % (x0, y0))
+        check(shot.at(x0 // 2, y0 + h // 2) == BLACK and shot.at(x0 + w // 2, (y0 + h + inner[1]) // 2) == BLACK,
+              "not black around the picture")
+        points = {((x - x0) // scale, (y - y0) // scale) for y in range(y0, y0 + h) for x in range(x0, x0 + w)
+                  if shot.at(x, y) == WHITE}
+        check(len(points) >= 30, "only %d points" % len(points))
+        for (px, py) in points:
+            block = [shot.at(x0 + px * scale + dx, y0 + py * scale + dy) for dx in range(scale) for dy in range(scale)]
+            check(all(c == WHITE for c in block), "the point at %d,%d is not a crisp %d-pixel square" % (px, py, scale))
+        return True
+    deadline = time.time() + 10
+    while True:
+        try:
+            magnified()
+            break
+        except Failure:
+            if time.time() > deadline:
+                raise
+            time.sleep(0.1)
+    p.canvas.send_keys(Keys.ESCAPE)
+    wait_until(lambda: p.driver.execute_script("return arguments[0].getBoundingClientRect().width", p.canvas) == W, 5,
+               "Escape did not give the ordinary page back")
+
+
+def test_same_swarm_as_the_driver(ctx):
+    """The page's swarm is the x86-64 driver's of the same seed to the byte: its dump is one of the
+    driver's, frame for frame, and its canvas is the driver's picture of that frame (the text left out)."""
+    seed = 20261225
+    p = ctx.page("#seed=%d&text=0" % seed)
+    wait_until(lambda: len(p.read()[0].white_points()) >= 30, 5, "no points")
+    time.sleep(0.5)  # some frames in
+    picture, dump = p.read()
+    frames = 1500
+    out = tempfile.mkdtemp(prefix="veltany-driver-")
+    script = "seed %d\nstart\n" % seed + "frame\ndump\n" * frames
+    dumps = subprocess.run([ctx.args.driver], input=script, capture_output=True, text=True, check=True,
+                           timeout=120).stdout.split("state ")[1:]
+    dumps = ["state " + d for d in dumps]
+    check(dump in dumps, "the page's state is none of the driver's first %d frames:\n%s" % (frames, dump[:300]))
+    frame = dumps.index(dump) + 1
+    png = os.path.join(out, "frame.png")
+    subprocess.run([ctx.args.driver], input="seed %d\nstart\n" % seed + "frame\n" * frame + "png %s\n" % png, text=True,
+                   check=True, capture_output=True, timeout=120)
+    expected = decoded(png)
+    # The driver's picture has the two text lines, the page's none here: their boxes are left out.
+    texts = lambda x, y: y < 48 and x < 260
+    differ = [(x, y) for y in range(H) for x in range(W) if not texts(x, y) and picture.at(x, y) != expected.at(x, y)]
+    check(not differ, "the canvas differs from the driver's frame %d at %d pixels, the first %s" % (frame, len(differ), differ[:5]))
+    shutil.rmtree(out, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("test")
+    parser.add_argument("--page", required=True)
+    parser.add_argument("--driver", required=True)
+    parser.add_argument("--out", required=True)
+    args = parser.parse_args()
+    args.page = os.path.abspath(args.page)
+    check(os.path.exists(args.driver), "no x86-64 driver at %s (scripts/build tests builds it)" % args.driver)
+    ctx = Context(args)
+    try:
+        globals()["test_" + args.test](ctx)
+        print("1 passed, 0 failed")
+    except Failure as e:
+        print("page test %s: %s (screenshots in %s)" % (args.test, e, args.out))
+        print("0 passed, 1 failed")
+        sys.exit(1)
+    finally:
+        ctx.close()
+
+
+if __name__ == "__main__":
+    main()
