@@ -268,7 +268,6 @@ def test_storage_refused(ctx):
     check(labels == ["OK", "Close without saving"], "the box's buttons are %s" % labels)
     check(p.driver.execute_script("return document.activeElement.textContent") == "OK", "OK has not the focus")
     p.shot("storage-refused-box")
-    said = [e["message"] for e in p.driver.get_log("browser")] if hasattr(p.driver, "get_log") else []
     ActionChains(p.driver).send_keys(Keys.ESCAPE).perform()
     wait_until(lambda: not box.is_displayed(), 5, "Escape did not answer the box")
     p.driver.execute_script("""
@@ -277,7 +276,6 @@ Object.defineProperty(document, "hidden", {configurable: true, get: function () 
 document.dispatchEvent(new Event("visibilitychange"));""")
     first = p.read()[0].white_points()
     wait_until(lambda: p.read()[0].white_points() != first, 5, "the points do not move after the box")
-    del said
 
 
 def blue_square(shot):

@@ -27,13 +27,32 @@ EM_JS(void, PutPicture, (const uint32_t* pixels, int width, int height), {
     context.putImageData(new ImageData(bytes, width, height), 0, 0);
 });
 
-// The window's font, Tahoma where the reader has it, at the desktop's 96 dots per inch.
-EM_JS(void, DrawLine, (int x, int y, int pixels, int rgb, const char* text), {
-    var context = document.getElementById("veltany").getContext("2d");
-    context.font = pixels + "px Tahoma, 'DejaVu Sans', Verdana, sans-serif";
-    context.textBaseline = "top";
-    context.fillStyle = "#" + (rgb & 0xFFFFFF).toString(16).padStart(6, "0");
-    context.fillText(UTF8ToString(text), x, y);
+// The window's font, Tahoma where the reader has it, at the desktop's 96 dots per inch. Each text
+// is drawn once into a picture of its own, kept while it is shown, and that picture put each frame.
+EM_JS(void, DrawLine, (int x, int y, int pixels, int rgb, const char* utf8), {
+    var text = UTF8ToString(utf8);
+    var key = pixels + "/" + rgb + "/" + text;
+    var cache = Module.veltanyTexts = Module.veltanyTexts || new Map();
+    var image = cache.get(key);
+    if (!image) {
+        var font = pixels + "px Tahoma, 'DejaVu Sans', Verdana, sans-serif";
+        var measure = document.createElement("canvas").getContext("2d");
+        measure.font = font;
+        image = document.createElement("canvas");
+        image.width = Math.max(1, Math.ceil(measure.measureText(text).width) + 2);
+        image.height = Math.ceil(pixels * 1.5) + 2;
+        var context = image.getContext("2d");
+        context.font = font;
+        context.textBaseline = "top";
+        context.fillStyle = "#" + (rgb & 0xFFFFFF).toString(16).padStart(6, "0");
+        context.fillText(text, 0, 0);
+        if (cache.size > 8) cache.delete(cache.keys().next().value);  // the title stays: it is drawn every frame
+        cache.set(key, image);
+    } else {
+        cache.delete(key);  // the newest last
+        cache.set(key, image);
+    }
+    document.getElementById("veltany").getContext("2d").drawImage(image, x, y);
 });
 
 }  // namespace
