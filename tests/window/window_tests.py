@@ -726,8 +726,9 @@ def test_window_manager(ctx):
     focused = lambda w: re.search(r"# (0x[0-9a-f]+)", ctx.display.run("xprop", "-root", "_NET_ACTIVE_WINDOW")) and \
         int(re.search(r"# (0x[0-9a-f]+)", ctx.display.run("xprop", "-root", "_NET_ACTIVE_WINDOW")).group(1), 16) == int(w, 0)
     try:
-        wait_until(lambda: "window id" in ctx.display.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check_rc=False),
-                   10, "openbox did not start")
+        # Openbox names itself early; it manages windows once it has listed the clients there are.
+        wait_until(lambda: "_NET_CLIENT_LIST(WINDOW)" in ctx.display.run("xprop", "-root", "_NET_CLIENT_LIST", check_rc=False),
+                   30, "openbox did not start")
         p = launch_read_only(ctx, "[FORM1]\nmode=2\n")
         props = xprop(p.window, "_NET_WM_NAME", "WM_CLASS", "_NET_WM_ICON", "WM_PROTOCOLS")
         check('_NET_WM_NAME(UTF8_STRING) = "%s"' % CAPTION in props, "no UTF-8 caption: %s" % props[:300])
