@@ -54,9 +54,10 @@ EM_JS(void, PlaceHint, (int shown, const char* text, double x, double y), {
     var box = document.getElementById("veltany").getBoundingClientRect();
     hint.textContent = UTF8ToString(text);
     hint.style.display = "block";
-    var left = Math.max(0, Math.min(box.left + x, window.innerWidth - hint.offsetWidth));
+    var page = document.documentElement;  // the page's own width and height, its scroll bars left out
+    var left = Math.max(0, Math.min(box.left + x, page.clientWidth - hint.offsetWidth));
     var top = box.top + y;
-    if (top + hint.offsetHeight > window.innerHeight) top = Math.max(0, box.top + y - hint.offsetHeight - 40);
+    if (top + hint.offsetHeight > page.clientHeight) top = Math.max(0, box.top + y - hint.offsetHeight - 40);
     hint.style.left = left + "px";
     hint.style.top = top + "px";
 });
