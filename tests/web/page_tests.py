@@ -20,20 +20,16 @@ from selenium.webdriver.common.actions.wheel_input import ScrollOrigin
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
-BLUE, WHITE, BLACK = (0, 0, 255), (255, 255, 255), (0, 0, 0)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "window"))
+from harness import BLUE, WHITE, Failure, Picture, check  # noqa: E402  the window tests' own
+from window_tests import blue_square  # noqa: E402
+
+BLACK = (0, 0, 0)
 W, H = 401, 411
 
 
-class Failure(AssertionError):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
 def wait_until(predicate, timeout, message):
+    """What predicate returns once it is true; a failure when it never is in time."""
     deadline = time.time() + timeout
     while time.time() < deadline:
         value = predicate()
@@ -41,22 +37,6 @@ def wait_until(predicate, timeout, message):
             return value
         time.sleep(0.05)
     raise Failure(message)
-
-
-class Picture:
-    def __init__(self, w, h, raw):
-        self.w, self.h, self.raw = w, h, raw
-
-    def at(self, x, y):
-        i = (y * self.w + x) * 3
-        return tuple(self.raw[i:i + 3])
-
-    def count(self, colour):
-        c = bytes(colour)
-        return sum(1 for i in range(0, len(self.raw), 3) if self.raw[i:i + 3] == c)
-
-    def white_points(self):
-        return {(x, y) for y in range(50, self.h) for x in range(self.w) if self.at(x, y) == WHITE}
 
 
 def decoded(png):
@@ -172,8 +152,8 @@ def test_basics(ctx):
     picture, dump = p.read()
     check(picture.count(BLUE) > 0.9 * W * H, "the canvas is not blue")
     check(dump.count("\npoint ") == 100, "the dump does not hold 100 points")
-    first = wait_until(lambda: len(p.read()[0].white_points()) >= 30 and p.read()[0].white_points(), 5, "no points")
-    wait_until(lambda: p.read()[0].white_points() != first, 5, "the points do not move")
+    first = wait_until(lambda: len(p.read()[0].white_points(50)) >= 30 and p.read()[0].white_points(50), 5, "no points")
+    wait_until(lambda: p.read()[0].white_points(50) != first, 5, "the points do not move")
     p.shot("basics")
 
 
@@ -274,25 +254,8 @@ def test_storage_refused(ctx):
 Object.defineProperty(document, "visibilityState", {configurable: true, get: function () { return "visible"; }});
 Object.defineProperty(document, "hidden", {configurable: true, get: function () { return false; }});
 document.dispatchEvent(new Event("visibilitychange"));""")
-    first = p.read()[0].white_points()
-    wait_until(lambda: p.read()[0].white_points() != first, 5, "the points do not move after the box")
-
-
-def blue_square(shot):
-    xs = [x for y in range(0, shot.h, 4) for x in range(0, shot.w, 4) if shot.at(x, y) == BLUE]
-    ys = [y for y in range(0, shot.h, 4) for x in range(0, shot.w, 4) if shot.at(x, y) == BLUE]
-    check(xs, "no blue on the screen")
-    x0, y0 = min(xs), min(ys)
-    while x0 > 0 and shot.at(x0 - 1, y0 + 80) == BLUE:
-        x0 -= 1
-    while y0 > 0 and shot.at(x0 + 80, y0 - 1) == BLUE:
-        y0 -= 1
-    x1, y1 = max(xs), max(ys)
-    while x1 + 1 < shot.w and shot.at(x1 + 1, y0 + 80) == BLUE:
-        x1 += 1
-    while y1 + 1 < shot.h and shot.at(x0 + 80, y1 + 1) == BLUE:
-        y1 += 1
-    return x0, y0, x1 + 1 - x0, y1 + 1 - y0
+    first = p.read()[0].white_points(50)
+    wait_until(lambda: p.read()[0].white_points(50) != first, 5, "the points do not move after the box")
 
 
 def test_fullscreen(ctx):
@@ -336,7 +299,7 @@ def test_same_swarm_as_the_driver(ctx):
     driver's, frame for frame, and its canvas is the driver's picture of that frame (the text left out)."""
     seed = 20261225
     p = ctx.page("#seed=%d&text=0" % seed)
-    wait_until(lambda: len(p.read()[0].white_points()) >= 30, 5, "no points")
+    wait_until(lambda: len(p.read()[0].white_points(50)) >= 30, 5, "no points")
     time.sleep(0.5)  # some frames in
     picture, dump = p.read()
     frames = 1500
