@@ -260,7 +260,8 @@ document.dispatchEvent(new Event("visibilitychange"));""")
 
 def test_fullscreen(ctx):
     """#fullscreen fills the page: the picture magnified by the largest whole number that fits,
-    centred on black, each point a crisp square; Escape gives the ordinary page back."""
+    centred on black, each point a crisp square; Escape gives the ordinary page back, and the
+    button beside the canvas the full screen again."""
     p = ctx.page("#fullscreen&text=0", size=(1280, 1024))
     inner = p.driver.execute_script("return [innerWidth, innerHeight]")
     scale = min(inner[0] // W, inner[1] // H)
@@ -289,9 +290,19 @@ def test_fullscreen(ctx):
             if time.time() > deadline:
                 raise
             time.sleep(0.1)
+    width = lambda: p.driver.execute_script("return arguments[0].getBoundingClientRect().width", p.canvas)
     p.canvas.send_keys(Keys.ESCAPE)
-    wait_until(lambda: p.driver.execute_script("return arguments[0].getBoundingClientRect().width", p.canvas) == W, 5,
-               "Escape did not give the ordinary page back")
+    wait_until(lambda: width() == W, 5, "Escape did not give the ordinary page back")
+    # The button beside the canvas asks the browser for the screen (here its headless one), and the
+    # picture fills that by the same rule.
+    p.driver.find_element(By.ID, "full").click()
+
+    def filled():
+        shown, whole, iw, ih = p.driver.execute_script(
+            "return [document.documentElement.classList.contains('fullscreen'), !!document.fullscreenElement,"
+            " innerWidth, innerHeight]")
+        return shown and whole and width() == W * min(iw // W, ih // H)
+    wait_until(filled, 5, "the button did not fill the screen: the canvas is %s wide" % width())
 
 
 def test_same_swarm_as_the_driver(ctx):
