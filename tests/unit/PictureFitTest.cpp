@@ -2,6 +2,7 @@
 // shrink that keeps every point.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -65,5 +66,44 @@ TEST(PictureFit, AScaleTheScreenCannotHoldGivesWayToTheLargestItCan) {
                           {8, 3840, 2160, 5}, {4, 300, 300, 1}, {2, 0, 0, 2}};
     for (const Case& c : cases) {
         EXPECT_EQ(veltany::platform::ScaleThatFits(c.asked, c.w, c.h), c.given) << c.asked << " on " << c.w << "x" << c.h;
+    }
+}
+
+TEST(PictureFit, EachShrunkPixelIsTheBrightestOfThoseItCovers) {
+    struct Case {
+        int w, h, outW, outH;
+        const char* what;
+    };
+    const Case cases[] = {
+        {1, 1, 1, 1, "1 x 1 stays"},
+        {5, 3, 1, 1, "all into one pixel"},
+        {7, 5, 3, 2, "odd sizes, uneven blocks"},
+        {4, 4, 4, 2, "rows halved, columns kept"},
+    };
+    for (const Case& c : cases) {
+        // A different value in every pixel, so that a pixel taken from the wrong place shows.
+        std::vector<uint32_t> picture(static_cast<std::size_t>(c.w * c.h));
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) picture[static_cast<std::size_t>(y * c.w + x)] = static_cast<uint32_t>(0x010000 * x + y + 1);
+        std::vector<uint32_t> small(static_cast<std::size_t>(c.outW * c.outH));
+        veltany::platform::ShrinkBrightest(picture.data(), c.w, c.h, static_cast<std::size_t>(c.w), small.data(), c.outW,
+                                           c.outH, static_cast<std::size_t>(c.outW));
+        // Every source pixel in exactly one output pixel; the output pixel is the channel-wise maximum.
+        std::vector<int> covered(picture.size(), 0);
+        for (int oy = 0; oy < c.outH; ++oy) {
+            for (int ox = 0; ox < c.outW; ++ox) {
+                uint32_t r = 0, g = 0, b = 0;
+                for (int y = oy * c.h / c.outH; y < (oy + 1) * c.h / c.outH; ++y) {
+                    for (int x = ox * c.w / c.outW; x < (ox + 1) * c.w / c.outW; ++x) {
+                        const uint32_t v = picture[static_cast<std::size_t>(y * c.w + x)];
+                        r = std::max(r, v >> 16 & 0xFF), g = std::max(g, v >> 8 & 0xFF), b = std::max(b, v & 0xFF);
+                        ++covered[static_cast<std::size_t>(y * c.w + x)];
+                    }
+                }
+                EXPECT_EQ(small[static_cast<std::size_t>(oy * c.outW + ox)] & 0xFFFFFF, r << 16 | g << 8 | b)
+                    << c.what << " at " << ox << "," << oy;
+            }
+        }
+        for (int n : covered) EXPECT_EQ(n, 1) << c.what;
     }
 }
