@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_SIZES_H
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -80,14 +81,15 @@ FT_Face OpenFace(const std::string& file) {
 
 class FreeTypeFont final : public Font {
 public:
-    FreeTypeFont(FT_Face face, int pixels) : face_(face) {
+    FreeTypeFont(FT_Face face, FT_Size size, int pixels) : face_(face), size_(size) {
+        FT_Activate_Size(size_);
         FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(pixels));
-        const FT_Size_Metrics& m = face_->size->metrics;
+        const FT_Size_Metrics& m = size_->metrics;
         ascent_ = static_cast<int>((m.ascender + 63) >> 6);
         descent_ = static_cast<int>(m.descender >> 6);  // negative, below the baseline
         lineSkip_ = static_cast<int>((m.height + 63) >> 6);
     }
-    ~FreeTypeFont() override { FT_Done_Face(face_); }
+    ~FreeTypeFont() override { FT_Done_Size(size_); }
 
     int Height() const override { return ascent_ - descent_; }
     int LineSkip() const override { return lineSkip_; }
@@ -105,6 +107,7 @@ private:
     // Lays the glyphs out on the baseline, kerned, hinted to whole pixels: the text's width (its
     // advances), and where an image is given, its glyphs drawn into it.
     int Lay(std::string_view utf8, TextImage* image) {
+        FT_Activate_Size(size_);  // the face's sizes take turns
         int pen = 0, right = 0;
         FT_UInt previous = 0;
         const bool kerning = FT_HAS_KERNING(face_);
@@ -142,6 +145,7 @@ private:
     }
 
     FT_Face face_;
+    FT_Size size_;
     int ascent_ = 0, descent_ = 0, lineSkip_ = 0;
 };
 
@@ -192,17 +196,25 @@ void BlendText(Picture& picture, const TextImage& text, int x, int y, uint32_t r
 }
 
 FontSet::FontSet(const char* family) : family_(family) {}
-FontSet::~FontSet() = default;
+
+FontSet::~FontSet() {
+    opened_.clear();  // the sizes before their face
+    if (face_) FT_Done_Face(face_);
+}
 
 Font* FontSet::At(int points) {
     auto found = opened_.find(points);
     if (found != opened_.end()) return found->second.get();
-    if (!matched_) file_ = MatchFontFile(family_);
-    matched_ = true;
+    if (!matched_) {
+        const std::string file = MatchFontFile(family_);
+        face_ = file.empty() || !Library() ? nullptr : OpenFace(file);
+        matched_ = true;
+    }
     // The desktop measures fonts at 96 dots per inch: 8 points is an 11-pixel em.
     const int pixels = static_cast<int>(std::lround(points * 96.0 / 72.0));
     std::unique_ptr<Font> font;
-    if (FT_Face face = file_.empty() || !Library() ? nullptr : OpenFace(file_)) font = std::make_unique<FreeTypeFont>(face, pixels);
+    FT_Size size = nullptr;
+    if (face_ && FT_New_Size(face_, &size) == 0) font = std::make_unique<FreeTypeFont>(face_, size, pixels);
     return (opened_[points] = std::move(font)).get();
 }
 

@@ -9,6 +9,8 @@
 
 #include "platform/linux/drawing/Picture.h"
 
+struct FT_FaceRec_;
+
 namespace veltany::platform {
 
 // Fontconfig's best match for the family that can show the program's texts (its Cyrillic and
@@ -39,8 +41,9 @@ public:
     virtual TextImage Render(std::string_view utf8) = 0;
 };
 
-// Opened sizes of one family's best font file, by point size at 96 dots per inch. The file is
-// looked for at the first size asked: a picture without text never reads a font.
+// Opened sizes of one family's best font file, by point size at 96 dots per inch: one face of
+// the file, a size of it each. The file is looked for at the first size asked: a picture
+// without text never reads a font.
 class FontSet {
 public:
     explicit FontSet(const char* family);
@@ -51,7 +54,7 @@ public:
 private:
     const char* family_;
     bool matched_ = false;
-    std::string file_;
+    FT_FaceRec_* face_ = nullptr;
     std::map<int, std::unique_ptr<Font>> opened_;
 };
 
