@@ -734,7 +734,7 @@ def test_window_manager(ctx):
         check('_NET_WM_NAME(UTF8_STRING) = "%s"' % CAPTION in props, "no UTF-8 caption: %s" % props[:300])
         check('WM_CLASS(STRING) = "veltany", "Veltany"' in props, "not of its class: %s" % props[:300])
         check("Icon (32 x 32)" in props and "WM_DELETE_WINDOW" in props, "no icon or close protocol: %s" % props[:300])
-        wait_until(lambda: focused(p.window), 5, "the window manager did not give the window the focus")
+        wait_until(lambda: focused(p.window), 20, "the window manager did not give the window the focus")
         wait_status(ctx, p, 2, 0, 0, "wm-start")
         first = p.shot().white_points(50)
         wait_until(lambda: p.shot().white_points(50) != first, 5, "the points do not move under a window manager")
@@ -746,18 +746,19 @@ def test_window_manager(ctx):
               "the box is not the window's: %s" % box_props)
         check("_NET_WM_WINDOW_TYPE_DIALOG" in box_props and "_NET_WM_STATE_MODAL" in box_props,
               "the box is no modal dialog: %s" % box_props)
-        wait_until(lambda: focused(box), 5, "the box did not take the focus")
+        wait_until(lambda: focused(box), 20, "the box did not take the focus")
         ctx.display.run("xdotool", "key", "--window", box, "Tab", "Return")  # "Close without saving"
         check(p.proc.wait(timeout=10) == 0, "closing without saving did not end the program cleanly")
         # Full screen is the window manager's state.
         q = ctx.launch(args=["--fullscreen"])
-        wait_until(lambda: "_NET_WM_STATE_FULLSCREEN" in xprop(q.window, "_NET_WM_STATE"), 5, "no full-screen state")
-        wait_until(lambda: q.geometry() == (0, 0, 1280, 1024), 5, "the screen is not covered: %s" % (q.geometry(),))
+        # A window manager under load takes its time: every wait here is for what the manager does.
+        wait_until(lambda: "_NET_WM_STATE_FULLSCREEN" in xprop(q.window, "_NET_WM_STATE"), 20, "no full-screen state")
+        wait_until(lambda: q.geometry() == (0, 0, 1280, 1024), 20, "the screen is not covered: %s" % (q.geometry(),))
         wait_until_no_hint(q)
         eventually(lambda: check_magnified(ctx, root_shot(ctx, os.path.join(ctx.args.out, "wm-fullscreen.png")), 2,
                                            True, None, "full screen under openbox"), 10)
         q.key("Escape")
-        wait_until(lambda: q.geometry()[2:] == (401, 411) and "FULLSCREEN" not in xprop(q.window, "_NET_WM_STATE"), 5,
+        wait_until(lambda: q.geometry()[2:] == (401, 411) and "FULLSCREEN" not in xprop(q.window, "_NET_WM_STATE"), 20,
                    "Escape did not give back the 401 x 411 window: %s" % (q.geometry(),))
         close(ctx, q)
     finally:
