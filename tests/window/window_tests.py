@@ -752,7 +752,8 @@ def test_window_manager(ctx):
         # Full screen is the window manager's state.
         q = ctx.launch(args=["--fullscreen"])
         # A window manager under load takes its time: every wait here is for what the manager does.
-        wait_until(lambda: "_NET_WM_STATE_FULLSCREEN" in xprop(q.window, "_NET_WM_STATE"), 20, "no full-screen state")
+        wait_until(lambda: "_NET_WM_STATE_FULLSCREEN" in xprop(q.window, "_NET_WM_STATE"), 20,
+                   "no full-screen state: %s, at %s" % (xprop(q.window, "_NET_WM_STATE", "WM_STATE").strip(), q.geometry()))
         wait_until(lambda: q.geometry() == (0, 0, 1280, 1024), 20, "the screen is not covered: %s" % (q.geometry(),))
         wait_until_no_hint(q)
         eventually(lambda: check_magnified(ctx, root_shot(ctx, os.path.join(ctx.args.out, "wm-fullscreen.png")), 2,

@@ -119,21 +119,24 @@ PictureFit NativeWindow::Fit(int outputWidth, int outputHeight) const {
     return {std::min(outputWidth / width_, outputHeight / height_), true};
 }
 
+// Asks the window manager to add or remove the full-screen state of the window as it is shown.
+void NativeWindow::AskFullscreen(bool on) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = target_.window;
+    e.xclient.message_type = KnownAtoms().netWmState;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = on ? 1 : 0;  // add, remove
+    e.xclient.data.l[1] = static_cast<long>(KnownAtoms().netWmStateFullscreen);
+    e.xclient.data.l[3] = 1;  // from an application
+    XSendEvent(display_, DefaultRootWindow(display_), False, SubstructureNotifyMask | SubstructureRedirectMask, &e);
+}
+
 // Escape leaves full screen for the ordinary window; the key still goes on to the owner.
 void NativeWindow::LeaveFullscreen() {
     fullscreen_ = false;
     scale_ = 1;
-    if (managed_) {
-        XEvent e{};
-        e.xclient.type = ClientMessage;
-        e.xclient.window = target_.window;
-        e.xclient.message_type = KnownAtoms().netWmState;
-        e.xclient.format = 32;
-        e.xclient.data.l[0] = 0;  // remove
-        e.xclient.data.l[1] = static_cast<long>(KnownAtoms().netWmStateFullscreen);
-        e.xclient.data.l[3] = 1;  // from an application
-        XSendEvent(display_, DefaultRootWindow(display_), False, SubstructureNotifyMask | SubstructureRedirectMask, &e);
-    }
+    if (managed_) AskFullscreen(false);
     XResizeWindow(display_, target_.window, static_cast<unsigned>(width_), static_cast<unsigned>(height_));
     Paint();
 }
@@ -159,6 +162,9 @@ void NativeWindow::HandleEvent(XEvent& e, bool modal) {
         case ConfigureNotify: Configured(e.xconfigure); return;
         case MapNotify:
             mapped_ = true;
+            // The state asked for before the window mapped, asked again now that it shows, as a
+            // manager that took the window before reading it expects.
+            if (fullscreen_ && managed_) AskFullscreen(true);
             // A new window has the focus, as the desktop gives it; with no window manager to give
             // it, the window takes it itself.
             if (!managed_) XSetInputFocus(display_, target_.window, RevertToParent, CurrentTime);

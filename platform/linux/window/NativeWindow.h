@@ -58,6 +58,7 @@ private:
     void Clicked(const XButtonEvent& e);
     void FindPointer();
     void LeaveFullscreen();
+    void AskFullscreen(bool on);
     void LookAtHost(uint32_t now);
     void Paint() const {
         if (OnPaint) OnPaint();
