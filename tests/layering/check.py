@@ -44,7 +44,7 @@ MAY_USE = {
     "veltany_x11": ({L + "os"} | SEAM, {"X11", "posix"}),
     "veltany_drawing": ({"animation"}, {"freetype", "fontconfig", "png", "posix"}),
     # The keyboard's modifiers and the key numbers are the commands' own.
-    "veltany_events": ({"control", "animation"}, {"X11"}),
+    "veltany_events": ({"control", "animation", "platform"}, {"X11"}),
     "veltany_window": ({L + "events", L + "drawing", L + "x11"} | SEAM, {"X11"}),
     "veltany_output": ({L + "drawing", L + "window", L + "x11"} | SEAM, {"X11", "posix"}),
     "veltany_errorbox": ({L + "drawing", L + "window", L + "output", L + "x11"} | SEAM, {"X11"}),

@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 
 #include "control/Commands.h"
+#include "platform/DialogKeys.h"
 
 namespace veltany::platform {
 
@@ -19,8 +20,7 @@ int VirtualKeyOf(XKeyEvent& e) {
 }
 
 bool IsDialogKey(XKeyEvent& e) {
-    const KeySym sym = XLookupKeysym(&e, 0);
-    return sym == XK_Tab && (e.state & (ControlMask | Mod1Mask)) == 0;
+    return IsDialogKey(XLookupKeysym(&e, 0) == XK_Tab, (e.state & ControlMask) != 0, (e.state & Mod1Mask) != 0);
 }
 
 int WheelNotchOf(const XButtonEvent& e) { return e.button == Button4 ? 1 : e.button == Button5 ? -1 : 0; }

@@ -1,8 +1,8 @@
 #include "platform/linux/output/NativeSurface.h"
 
+#include "components/HoverHint.h"
 #include "platform/ErrorReports.h"
 #include "platform/linux/output/PictureOutput.h"
-#include "platform/linux/output/WindowPicture.h"
 #include "platform/linux/window/NativeWindow.h"
 
 namespace veltany::platform {
@@ -85,17 +85,29 @@ void NativeSurface::Flip() {
     Present(false);
 }
 
-void NativeSurface::Present(bool whole) {
-    std::optional<HintPicture> hint;
-    if (owner_.Hint().Visible()) {
-        if (!hintText_) {
-            if (Font* font = owner_.Fonts().At(8)) hintText_ = font->Render(owner_.Hint().Text);
-        }
-        if (hintText_ && hintText_->width > 0) hint = MakeHint(owner_.Hint(), *hintText_, owner_.Width(), owner_.Height());
+// The hint's box is made when it opens or moves, not each frame it stays up.
+const HintPicture* NativeSurface::Hint() {
+    const components::HoverHint& hint = owner_.Hint();
+    if (!hint.Visible()) {
+        hint_.reset();
+        return nullptr;
     }
+    const std::array<int, 4> place{hint.X(), hint.Y(), owner_.Width(), owner_.Height()};
+    if (hint_ && place == hintPlace_) return &*hint_;
+    if (!hintText_) {
+        if (Font* font = owner_.Fonts().At(8)) hintText_ = font->Render(hint.Text);
+    }
+    if (!hintText_ || hintText_->width == 0) return nullptr;
+    hint_ = MakeHint(hint, *hintText_, owner_.Width(), owner_.Height());
+    hintPlace_ = place;
+    return &*hint_;
+}
+
+void NativeSurface::Present(bool whole) {
+    const HintPicture* hint = Hint();
     const BackSurface::Changes changes = back_.TakeChanges();
     PaintWindow(*output_, owner_.Width(), owner_.Height(), back_.Pixels(), changes.everything ? nullptr : changes.areas,
-                hint ? &*hint : nullptr, whole || changes.everything, [this](int w, int h) { return owner_.Fit(w, h); });
+                hint, whole || changes.everything, [this](int w, int h) { return owner_.Fit(w, h); });
 }
 
 }  // namespace veltany::platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -8,6 +9,7 @@
 #include "platform/DrawingSurface.h"
 #include "platform/linux/drawing/BackSurface.h"
 #include "platform/linux/drawing/Fonts.h"
+#include "platform/linux/output/WindowPicture.h"
 
 namespace veltany::platform {
 
@@ -39,6 +41,7 @@ private:
     void Retry();    // a failed surface tries again at the end of a move or resize
     void Repaint();  // shows the last back surface again whole, without waiting
     void Present(bool whole);
+    const HintPicture* Hint();
     void Fail(const std::string& message, const std::string& cause);
     void PaintNoSurface();
     void Report();
@@ -50,6 +53,8 @@ private:
     BackSurface back_;
     std::unique_ptr<PictureOutput> output_;
     std::optional<TextImage> hintText_;
+    std::optional<HintPicture> hint_;
+    std::array<int, 4> hintPlace_{};  // where hint_ was made for: the pointer's place, the output's size
     bool initialized_ = false;
     bool failed_ = false;
     bool shown_ = false;  // a failure is reported over the window, not before it maps

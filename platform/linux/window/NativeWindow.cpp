@@ -52,9 +52,7 @@ NativeWindow::NativeWindow(Window& owner, const std::string& caption, int client
         Create(caption);
         return;
     }
-    RequireDrawableWindow(host_);
-    XWindowAttributes a{};
-    XGetWindowAttributes(display_, host_, &a);
+    const XWindowAttributes a = RequireDrawableWindow(host_);
     target_ = {host_, a.visual, a.depth, a.colormap};
     outputWidth_ = a.width;
     outputHeight_ = a.height;
@@ -116,7 +114,7 @@ void NativeWindow::Create(const std::string& caption) {
 
 PictureFit NativeWindow::Fit(int outputWidth, int outputHeight) const {
     if (!fullscreen_ && !host_) return {scale_, false};
-    return {std::min(outputWidth / width_, outputHeight / height_), true};
+    return {CentredFit(outputWidth, outputHeight).scale, true};
 }
 
 // Asks the window manager to add or remove the full-screen state of the window as it is shown.
@@ -265,13 +263,7 @@ std::uintptr_t HostWindowFor(std::uintptr_t named, bool root) {
     if (named || !root) return named;  // named, it wins over --root: XScreenSaver's preview gives both
     const char* given = std::getenv("XSCREENSAVER_WINDOW");
     std::uintptr_t host = given ? components::ParseWindowId(given) : 0;
-    if (!host) {
-        ::Display* probe = XOpenDisplay(nullptr);
-        if (probe) {
-            host = DefaultRootWindow(probe);
-            XCloseDisplay(probe);
-        }
-    }
+    if (!host && Connection()) host = DefaultRootWindow(Connection());
     if (!host) throw std::runtime_error("no root window");
     return host;
 }

@@ -129,7 +129,7 @@ HostWindowState LookAtHostWindow(::Window window) {
     return state;
 }
 
-void RequireDrawableWindow(::Window window) {
+XWindowAttributes RequireDrawableWindow(::Window window) {
     XSync(display, False);
     XErrorHandler previous = XSetErrorHandler(IgnoreXError);
     XWindowAttributes a{};
@@ -140,6 +140,7 @@ void RequireDrawableWindow(::Window window) {
     std::snprintf(name, sizeof name, "0x%lx", window);
     if (!found) throw std::runtime_error(std::string("there is no window ") + name);
     if (a.c_class == InputOnly) throw std::runtime_error(std::string("window ") + name + " takes input only and cannot be drawn into");
+    return a;
 }
 
 void SetCaption(::Window window, const std::string& caption) {

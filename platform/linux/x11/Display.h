@@ -48,8 +48,8 @@ struct HostWindowState {
 HostWindowState LookAtHostWindow(::Window window);
 
 // Throws, naming the window, where another program's window cannot be drawn into: it does not
-// exist, or it takes input only.
-void RequireDrawableWindow(::Window window);
+// exist, or it takes input only. Else its attributes.
+XWindowAttributes RequireDrawableWindow(::Window window);
 
 // The caption as every tool reads it: _NET_WM_NAME in UTF-8, and WM_NAME in COMPOUND_TEXT
 // where it is not Latin-1 (what pre-UTF-8 tools decode).

@@ -6,6 +6,7 @@
 
 #include "control/Commands.h"
 #include "platform/Clock.h"
+#include "platform/DialogKeys.h"
 #include "platform/PictureFit.h"
 
 namespace veltany::platform {
@@ -64,7 +65,7 @@ EM_JS(void, PlaceHint, (int shown, const char* text, double x, double y), {
 
 EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* e, void* self) {
     const int key = static_cast<int>(e->keyCode);
-    if (key == KeyTab && !e->ctrlKey && !e->altKey) return EM_FALSE;  // the page's own: the focus moves on
+    if (IsDialogKey(key == KeyTab, e->ctrlKey != 0, e->altKey != 0)) return EM_FALSE;  // the page's own: the focus moves on
     Of(self).Queue({Kind::Key, key, e->shiftKey != 0, e->altKey != 0});
     // The arrows would scroll the page, Alt would open a browser's menu.
     return key == KeyUp || key == KeyDown || key == KeyAlt || e->altKey ? EM_TRUE : EM_FALSE;
