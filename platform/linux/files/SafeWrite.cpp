@@ -181,8 +181,8 @@ void ClearStrays(const SaveTarget& t) {
     ::closedir(dir);
 }
 
-// A file system without Unix owners or modes (vfat, some network ones) refuses to set them:
-// the file is still saved, keeping what it can.
+// A file system without Unix modes (vfat, some network ones) refuses to set them: the file is
+// still saved, keeping what it can.
 bool Unsupported(int result) { return result == 0 || errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP; }
 
 // Extended attributes, ACLs among them, go to the new file too; false where one cannot.
@@ -230,8 +230,13 @@ std::optional<std::string> WriteTemporary(const SaveTarget& t, const std::string
     if (fd.get() < 0) return std::nullopt;
     bool ok = true;
     if (t.exists) {
-        if (t.st.st_uid != ::geteuid() || t.st.st_gid != ::getegid()) {
-            ok = Unsupported(::fchown(fd.get(), t.st.st_uid, t.st.st_gid)) || Failed("fchown");
+        // The new file must be the old one's owner's and group's, or it would hand his file to
+        // us: where the system will not give it them (we are not root, or the file system keeps
+        // no owners), the save is no rename and the old file is rewritten in place instead.
+        struct stat made {};
+        ok = ::fstat(fd.get(), &made) == 0 || Failed("fstat");
+        if (ok && (made.st_uid != t.st.st_uid || made.st_gid != t.st.st_gid)) {
+            ok = ::fchown(fd.get(), t.st.st_uid, t.st.st_gid) == 0 || Failed("keep the owner and group: fchown");
         }
         ok = ok && (Unsupported(::fchmod(fd.get(), t.st.st_mode & 07777)) || Failed("fchmod")) &&
              CopyAttributes(t.fd.get(), fd.get());
@@ -442,11 +447,17 @@ bool SaveFile(const std::string& path, const std::string& bytes) {
 
 SaveResult SaveOverRead(SaveTarget& t, const std::string& bytes) {
     if (t.exists && t.bytes == bytes) return SaveResult::Saved;
-    if (!t.exists || t.st.st_nlink == 1) return RenameOverRead(t, bytes);
-    // Hard links: the same file rewritten, where nobody has written it since it was read.
+    if (!t.exists || t.st.st_nlink == 1) {
+        const SaveResult renamed = RenameOverRead(t, bytes);
+        if (renamed != SaveResult::Failed || !t.exists) return renamed;
+    }
+    // Hard links, or a replacement that could not be made (its owner not kept, the disk full):
+    // the same file rewritten, where nobody has written it since it was read.
     struct stat now {};
     if (::fstat(t.fd.get(), &now) != 0 || !AsRead(t, now)) return SaveResult::ChangedMeanwhile;
-    return RewriteInPlace(t, bytes) ? SaveResult::Saved : SaveResult::Failed;
+    if (!RewriteInPlace(t, bytes)) return SaveResult::Failed;
+    lastFailure.clear();
+    return SaveResult::Saved;
 }
 
 bool Save(SaveTarget& t, const std::string& bytes) {
@@ -455,7 +466,10 @@ bool Save(SaveTarget& t, const std::string& bytes) {
     // One name for the file, its owner kept: a rename is whole or nothing.
     const bool replaceable = !t.exists || t.st.st_nlink == 1;
     if (replaceable && ReplaceByRename(t, bytes)) return true;
-    return t.exists && RewriteInPlace(t, bytes);
+    // Else the same file rewritten: its links, owner and group stay whatever the folder allows.
+    if (!t.exists || !RewriteInPlace(t, bytes)) return false;
+    lastFailure.clear();
+    return true;
 }
 
 }  // namespace veltany::platform
