@@ -101,8 +101,10 @@ std::optional<std::string> RealTarget(const std::string& path) {
 // The folder, opened one name at a time through folders alone: a link on the way is followed only
 // where it is ours or root's, as the file's own link is, so that no other user's link (a folder
 // of his swapped for a link to one of ours) leads the save elsewhere. Opened for reading where it
-// may be (so it can be locked), else only as a place to work in.
-Descriptor OpenFolder(const std::string& path) {
+// may be (so it can be locked), else only as a place to work in. With make, a missing folder on
+// the way is made there (mkdirat, private to the user) and opened as any other: never through
+// another user's link, and never a folder made where a link or file of that name appeared.
+Descriptor OpenFolder(const std::string& path, bool make = false) {
     constexpr int MostLinks = 40;
     Descriptor at(::open(path[0] == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
     std::vector<std::string> names;  // still to walk, the next one last
@@ -115,11 +117,16 @@ Descriptor OpenFolder(const std::string& path) {
         names.insert(names.end(), parts.rbegin(), parts.rend());
     };
     push(path);
-    for (int links = 0; at.get() >= 0 && !names.empty();) {
+    for (int links = 0, made = 0; at.get() >= 0 && !names.empty();) {
         const std::string name = names.back();
         names.pop_back();
         if (name == ".") continue;
-        const int next = ::openat(at.get(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        int next = ::openat(at.get(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        // Made, or made by another meanwhile: opened by the same rule (a bounded number of times).
+        while (next < 0 && errno == ENOENT && make && ++made <= MostLinks + 64 &&
+               (::mkdirat(at.get(), name.c_str(), 0700) == 0 || errno == EEXIST)) {
+            next = ::openat(at.get(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        }
         if (next >= 0) {
             at = Descriptor(next);
             continue;
@@ -411,6 +418,17 @@ std::optional<SaveTarget> OpenForSave(const std::string& path, std::size_t limit
     if (!bytes) return std::nullopt;
     t.bytes = std::move(*bytes);
     return t;
+}
+
+bool MakeFolders(const std::string& folder) { return OpenFolder(folder, true).get() >= 0; }
+
+Descriptor OpenToRead(const std::string& path) {
+    const auto real = RealTarget(path);
+    if (!real) return Descriptor();
+    const Descriptor folder = OpenFolder(FolderOf(*real));
+    if (folder.get() < 0) return Descriptor();
+    const std::string name = NameOf(*real);
+    return Descriptor(::openat(folder.get(), name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
 }
 
 std::optional<int> NamedDescriptor(const std::string& path) {
