@@ -1,4 +1,4 @@
-#include "animation/ExtendedTrig.h"
+#include "animation/number/ExtendedTrig.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "animation/Extended.h"
+#include "animation/number/Extended.h"
 
 #include <bit>
 #include <cstring>
