@@ -27,7 +27,8 @@ L = "platform/linux/"
 # What every build holds: the portable rooms reach no POSIX-only or Windows-only header, the
 # settings' rules reach their files through the seam, and the programs see the seam alone.
 PORTABLE_ROOMS = {
-    "veltany_animation": (set(), set()),
+    "veltany_number": (set(), set()),
+    "veltany_animation": ({"animation/number"}, set()),
     "veltany_control": ({"animation"}, set()),
     "veltany_components": (set(), set()),
     "veltany_settings_text": (set(), set()),

@@ -615,6 +615,53 @@ def test_installed_settings(ctx):
         shutil.rmtree(os.path.join(home, where), ignore_errors=True)
 
 
+class Skipped(Exception):
+    pass
+
+
+def test_root_through_a_users_link(ctx):
+    """Root runs the window with a user's HOME (as sudo -E leaves it), the program's folder
+    read-only, and the user's ~/.config his link to a folder of root's: root neither reads the
+    settings through that link nor makes its folder there; the save is refused with the box, and
+    standard error says why. Needs root (the user is nobody, the folder a read-only mount)."""
+    if os.geteuid() != 0:
+        raise Skipped("needs root: root saving in another user's home, through his link")
+    folder = tempfile.mkdtemp(prefix="veltany-ro-")
+    shutil.copy(ctx.args.app, os.path.join(folder, "veltany"))
+    subprocess.run(["mount", "--bind", folder, folder], check=True)
+    try:
+        subprocess.run(["mount", "-o", "remount,bind,ro", folder], check=True)
+        home = tempfile.mkdtemp(prefix="veltany-home-")
+        shutil.chown(home, "nobody", "nogroup")
+        roots = tempfile.mkdtemp(prefix="veltany-roots-")  # root's, 0700
+        config = os.path.join(home, ".config")
+        os.symlink(roots, config)
+        os.lchown(config, 65534, 65534)
+        env = {"HOME": home, "XDG_CONFIG_HOME": ""}
+        for settings in (None, "[FORM1]\nmode=3\n"):
+            if settings:  # root's own settings behind the link: not the user's, so not read
+                os.mkdir(os.path.join(roots, "veltany"), 0o700)
+                with open(os.path.join(roots, "veltany", "option.ini"), "w") as f:
+                    f.write(settings)
+            before = sorted(os.walk(roots))
+            p = ctx.launch(folder=folder, env=env)
+            wait_status(ctx, p, 0, 0, 0, "through-a-link-start")
+            p.key("Up")
+            wait_status(ctx, p, 1, 0, 0, "through-a-link-keys")
+            open_error_box(ctx, p, "through-a-link-box")
+            check(sorted(os.walk(roots)) == before, "root's folder was written through the user's link: %s"
+                  % sorted(os.walk(roots)))
+            check(p.stop() == 0, "SIGTERM under the box did not end the program cleanly")
+            err = p.errors()
+            check("Unable to write to %s/veltany/option.ini" % config in err and "link of another user's" in err,
+                  "standard error was %r" % err)
+            check(sorted(os.walk(roots)) == before, "root's folder was written at the end")
+            if settings:
+                check(open(os.path.join(roots, "veltany", "option.ini")).read() == settings, "root's file changed")
+    finally:
+        subprocess.run(["umount", folder], check=False)
+
+
 def blue_square(shot):
     """The magnified surface's place in a screenshot: its bounding box of blue."""
     xs, ys = [], []
@@ -1103,6 +1150,9 @@ def run(tests, kind, *extra):
     try:
         tests["test_" + args.test](ctx)
         print("1 passed, 0 failed")
+    except Skipped as e:
+        print("skipped: %s" % e)
+        sys.exit(77)
     except Failure as e:
         print("%s test %s: %s (screenshots in %s)" % (kind, args.test, e, args.out))
         print("0 passed, 1 failed")
