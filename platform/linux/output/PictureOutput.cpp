@@ -192,7 +192,7 @@ void PictureOutput::SendRuns() {
 }
 
 // An area of the picture, copied into the image and put from there.
-void PictureOutput::PutArea(const Picture& picture, PixelArea a, int x, int y) {
+void PictureOutput::PutArea(const PixelBuffer& picture, PixelArea a, int x, int y) {
     for (int py = a.y; py < a.y + a.h; ++py) {
         std::memcpy(image_->Row(py) + a.x, picture.Row(py) + a.x, static_cast<std::size_t>(a.w) * sizeof(uint32_t));
     }
@@ -201,8 +201,8 @@ void PictureOutput::PutArea(const Picture& picture, PixelArea a, int x, int y) {
     else XPutImage(display_, window_, gc_, image_->image, a.x, a.y, x + a.x, y + a.y, w, h);
 }
 
-void PictureOutput::ShowPicture(const Picture& picture, PixelArea area, bool whole, const std::vector<PixelArea>* changed) {
-    const Picture* source = &picture;
+void PictureOutput::ShowPicture(const PixelBuffer& picture, PixelArea area, bool whole, const std::vector<PixelArea>* changed) {
+    const PixelBuffer* source = &picture;
     int scale = area.w / picture.Width();
     const bool shrunk = scale == 0;
     if (shrunk) {
@@ -252,7 +252,7 @@ void PictureOutput::ShowPicture(const Picture& picture, PixelArea area, bool who
     SendRuns();
 }
 
-void PictureOutput::ShowPixels(const Picture& small, int x, int y) {
+void PictureOutput::ShowPixels(const PixelBuffer& small, int x, int y) {
     if (direct_) {
         XImage* header = XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0,
                                       reinterpret_cast<char*>(const_cast<uint32_t*>(small.Data())),

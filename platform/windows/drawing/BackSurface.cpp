@@ -30,7 +30,7 @@ BackSurface::BackSurface() {
         if (dc_) DeleteDC(dc_);
         throw CausedError("Surface cannot be made", cause);
     }
-    bits_ = static_cast<uint32_t*>(bits);
+    pixels_ = PixelBuffer(static_cast<uint32_t*>(bits));
     oldBitmap_ = SelectObject(dc_, bitmap_);
     SetBkMode(dc_, TRANSPARENT);
     SetTextAlign(dc_, TA_LEFT | TA_TOP | TA_NOUPDATECP);
@@ -54,12 +54,12 @@ void BackSurface::Clear() { Fill(0); }
 
 const uint32_t* BackSurface::Pixels() const {
     GdiFlush();
-    return bits_;
+    return pixels_.Data();
 }
 
 void BackSurface::Fill(uint32_t deviceValue) {
     FinishText();
-    std::fill_n(bits_, static_cast<std::size_t>(SurfaceWidth) * SurfaceHeight, deviceValue);
+    pixels_.Fill(deviceValue);
 }
 
 // Sizes in points at 96 pixels an inch, whatever the screen's: the surface is a picture of
@@ -81,9 +81,8 @@ void BackSurface::SetFont(uint32_t rgb, int points) {
 }
 
 void BackSurface::SetPixel(int32_t x, int32_t y, uint32_t rgb) {
-    if (x < 0 || y < 0 || x >= SurfaceWidth || y >= SurfaceHeight) return;
     FinishText();
-    bits_[static_cast<std::size_t>(y) * SurfaceWidth + static_cast<std::size_t>(x)] = rgb & 0xFFFFFF;
+    pixels_.SetPixel(x, y, rgb);
 }
 
 void BackSurface::TextOut(int32_t x, int32_t y, std::string_view utf8) {

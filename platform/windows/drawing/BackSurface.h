@@ -7,11 +7,12 @@
 #include <string_view>
 
 #include "animation/Surface.h"
+#include "platform/shared/PixelBuffer.h"
 
 namespace veltany::platform {
 
-// The 401 × 411 back surface in the desktop's 32-bit format: a DIB section in memory, its pixels
-// written directly and its text through GDI, in the window's font.
+// The back surface in the desktop's 32-bit format: the pixel buffer over a DIB section's memory,
+// its pixels written directly and its text through GDI, in the window's font.
 class BackSurface : public Surface, public Canvas {
 public:
     BackSurface();
@@ -44,7 +45,7 @@ private:
     HDC dc_ = nullptr;
     HBITMAP bitmap_ = nullptr;
     HGDIOBJ oldBitmap_ = nullptr;
-    uint32_t* bits_ = nullptr;
+    PixelBuffer pixels_;
     std::map<int, HFONT> fonts_;  // by point size: the title's 12 and the status line's 8
     bool textPending_ = false;    // GDI may still be writing into the bits
 };
