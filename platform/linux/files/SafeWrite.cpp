@@ -6,6 +6,9 @@
 #include <sys/random.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -152,8 +155,14 @@ Descriptor OpenFolder(const std::string& path, bool make = false) {
 
 // A new file's mode, as an ordinary create would give it under the user's umask.
 mode_t CreationMode() {
+#ifdef __EMSCRIPTEN__
+    // The runtime's own umask is a stub that masks everything (0777); under node the files are
+    // the process's, and so is its umask.
+    const auto mask = static_cast<mode_t>(EM_ASM_INT({ return typeof process == 'object' ? process.umask() : 18; }));
+#else
     const mode_t mask = ::umask(0);  // umask can only be read by setting it: put it straight back
     ::umask(mask);
+#endif
     return static_cast<mode_t>(0666 & ~mask);
 }
 
