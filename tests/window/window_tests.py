@@ -220,6 +220,27 @@ def test_hint(ctx):
     check(p.shot().count(HINT_BACK) == 0, "the hint stayed past its time")
 
 
+def test_hint_at_the_edges(ctx):
+    """The hint is the window's own picture: its box goes below the pointer, its left edge at the
+    pointer's, and stays in the window at all four edges, moved left from the right edge, above
+    the pointer at the bottom one. The pointer leaves the window before each rest."""
+    ctx.display.run("xdotool", "mousemove", "1000", "700")
+    p = ctx.launch()
+    x0, y0, w, h = p.geometry()
+    for where, (x, y) in (("left", (1, 200)), ("top", (150, 1)), ("right", (w - 2, 200)), ("bottom", (150, h - 2)),
+                          ("bottom right", (w - 2, h - 2))):
+        ctx.display.run("xdotool", "mousemove", "1000", "700")
+        wait_until(lambda: p.shot().count(HINT_BACK) == 0, 4, "the hint did not go with the pointer")
+        ctx.display.run("xdotool", "mousemove", str(x0 + x), str(y0 + y))
+        box = eventually(lambda: hint_box(p.shot(os.path.join(ctx.args.out, "hint-%s.png" % where.replace(" ", "-")))), 5)
+        bw, bh = box[2] - box[0] + 1 + 2, box[3] - box[1] + 1 + 2  # the pale inside, and its border
+        want = (min(x, w - bw), y + 20 if y + 20 + bh <= h else y - 2 - bh)
+        check(box[0] - 1 >= 0 and box[2] + 1 < w and box[1] - 1 >= 0 and box[3] + 1 < h,
+              "near the %s edge the hint %s leaves the window of %dx%d" % (where, box, w, h))
+        check((box[0] - 1, box[1] - 1) == want, "near the %s edge, the pointer at %d,%d, the hint is at %d,%d, not %d,%d"
+              % (where, x, y, box[0] - 1, box[1] - 1, *want))
+
+
 def test_every_close_request(ctx):
     """No close request is ever lost, whenever it comes: as the window appears, while the swarm
     runs, right after a key or a wheel turn, over the hint. Each of sixteen windows must end on
