@@ -6,6 +6,7 @@ usage: window_tests.py TEST --app PATH --trace PATH --closer PATH --out DIR
 import argparse
 import os
 import re
+import shlex
 import shutil
 import signal
 import struct
@@ -845,8 +846,10 @@ def test_xscreensaver(ctx):
     open(os.path.join(app, "option.ini"), "w").write(settings)
     status = os.path.join(work, "status")
     open(os.path.join(work, "wrap.py"), "w").write(WRAP)
+    # XScreenSaver runs the line with the shell: the paths quoted, since a folder's name may hold spaces.
     open(os.path.join(home, ".xscreensaver"), "w").write(XSCREENSAVER_RC % {
-        "wrap": os.path.join(work, "wrap.py"), "status": status, "app": os.path.join(app, "veltany")})
+        "wrap": shlex.quote(os.path.join(work, "wrap.py")), "status": shlex.quote(status),
+        "app": shlex.quote(os.path.join(app, "veltany"))})
     for root, dirs, files in os.walk(work):
         give(*[os.path.join(root, d) for d in dirs + files])
     give(work)
