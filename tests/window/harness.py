@@ -30,6 +30,20 @@ def own_home():
 own_home()
 
 
+def preloadable(library):
+    """The library as LD_PRELOAD can name it: the loader splits that list at spaces and colons, so
+    one whose path holds either (a clone in "~/with space") is named by a link in a folder that
+    holds neither, which every user may read."""
+    if not re.search(r"[ :]", library):
+        return library
+    folder = tempfile.mkdtemp(prefix="veltany-preload-", dir="/tmp")
+    atexit.register(shutil.rmtree, folder, True)
+    os.chmod(folder, 0o755)
+    link = os.path.join(folder, "preload.so")
+    os.symlink(os.path.abspath(library), link)
+    return link
+
+
 # Who runs the program where a test needs someone unprivileged: as root, nobody; as an ordinary
 # user, that user, whom permissions already bind.
 UNPRIVILEGED = "nobody" if os.geteuid() == 0 else None

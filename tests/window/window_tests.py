@@ -969,7 +969,7 @@ def test_no_screensaver_calls(ctx):
 
 def injected(ctx, **files):
     """The environment that preloads the fault injector with its trigger files."""
-    env = {"LD_PRELOAD": ctx.args.inject}
+    env = {"LD_PRELOAD": preloadable(ctx.args.inject)}
     env.update({"INJECT_" + k.upper(): v for k, v in files.items()})
     return env
 
