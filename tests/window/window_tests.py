@@ -18,7 +18,7 @@ import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import (BLUE, CAPTION, HINT_BACK, UNPRIVILEGED, AS_UNPRIVILEGED, WHITE, Display, Failure,  # noqa: E402
-                     Program, bright, check, eventually, give, wait_until)
+                     Program, bright, check, eventually, give, preloadable, wait_until)
 
 TITLE_BOX = (10, 8, 200, 30)     # the 12-point title line
 STATUS_BOX = (10, 30, 110, 45)   # the 8-point status line
