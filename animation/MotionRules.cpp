@@ -1,8 +1,8 @@
 #include "animation/MotionRules.h"
 
-#include "animation/ExtendedTrig.h"
+#include "animation/number/ExtendedTrig.h"
 #include "animation/Random.h"
-#include "animation/Round.h"
+#include "animation/number/Round.h"
 
 namespace veltany {
 

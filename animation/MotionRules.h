@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "animation/Extended.h"
+#include "animation/number/Extended.h"
 
 namespace veltany {
 

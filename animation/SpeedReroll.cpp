@@ -1,6 +1,6 @@
 #include "animation/SpeedReroll.h"
 
-#include "animation/Extended.h"
+#include "animation/number/Extended.h"
 #include "animation/Random.h"
 
 namespace veltany {

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "animation/ExtendedTrig.h"
+#include "animation/number/ExtendedTrig.h"
 #include "animation/FrameStep.h"
 #include "animation/Random.h"
 #include "animation/Seed.h"

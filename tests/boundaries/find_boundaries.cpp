@@ -18,7 +18,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "animation/ExtendedTrig.h"
+#include "animation/number/ExtendedTrig.h"
 #include "animation/MotionRules.h"
 #include "animation/Random.h"
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "Lcg.h"
-#include "animation/ExtendedTrig.h"
+#include "animation/number/ExtendedTrig.h"
 
 namespace veltany {
 namespace {

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <limits>
 
-#include "animation/Extended.h"
-#include "animation/ExtendedTrig.h"
-#include "animation/Round.h"
+#include "animation/number/Extended.h"
+#include "animation/number/ExtendedTrig.h"
+#include "animation/number/Round.h"
 
 namespace {
 

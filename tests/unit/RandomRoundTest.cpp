@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "animation/Random.h"
-#include "animation/Round.h"
+#include "animation/number/Round.h"
 
 using namespace veltany;  // NOLINT: test brevity; no glibc clash in this file
 

@@ -102,7 +102,9 @@ class Display:
 class Program:
     """One copy of the program in a folder of its own, since its settings live beside it."""
 
-    def __init__(self, display, binary, folder=None, user=None, settings=None, env=None, args=(), window=True):
+    def __init__(self, display, binary, folder=None, user=None, settings=None, env=None, args=(), window=True,
+                 prefix=()):
+        """prefix: a command the program runs under (prlimit, to set a limit)."""
         self.display = display
         self.folder = folder or tempfile.mkdtemp(prefix="veltany-")
         self.binary = os.path.join(self.folder, "veltany")
@@ -111,7 +113,7 @@ class Program:
         if settings is not None:
             with open(os.path.join(self.folder, "option.ini"), "w", newline="") as f:
                 f.write(settings)
-        command = [self.binary] + list(args)
+        command = list(prefix) + [self.binary] + list(args)
         if user:
             command = ["setpriv", "--reuid", user, "--regid", "nogroup", "--clear-groups"] + command
         self.env = dict(display.env, **(env or {}))

@@ -1,4 +1,4 @@
-#include "animation/ExtendedTrig.h"
+#include "animation/number/ExtendedTrig.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -86,7 +86,7 @@ Reduced<Real> Reduce(Real a) {
     Pair<Real> t = TwoSum(s.hi, -k * HalfPi4<Real>);
     lo += t.lo;
     lo -= k * HalfPi5<Real>;
-    return {static_cast<int>(static_cast<int64_t>(k) & 3), FastTwoSum(t.hi, lo)};
+    return {static_cast<int>(ToInt64(k) & 3), FastTwoSum(t.hi, lo)};
 }
 
 template <typename Real, std::size_t N>

@@ -1,4 +1,4 @@
-#include "animation/Extended.h"
+#include "animation/number/Extended.h"
 
 #include <bit>
 #include <cstring>
@@ -181,7 +181,9 @@ SoftExtended::operator double() const {
 
 SoftExtended::operator int64_t() const {
     const Parts p = Unpack(*this);
-    if (p.nan || p.infinite || p.exponent <= -64) return 0;
+    if (p.nan || p.infinite) return INT64_MIN;
+    if (p.m == 0 || p.exponent <= -64) return 0;
+    if (p.exponent + (63 - std::countl_zero(p.m)) >= 63) return INT64_MIN;  // 2^63 or more
     const uint64_t magnitude = p.exponent >= 0 ? p.m << p.exponent : p.m >> -p.exponent;
     return p.negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "animation/Extended.h"
+#include "animation/number/Extended.h"
 
 namespace veltany {
 

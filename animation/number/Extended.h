@@ -4,6 +4,12 @@
 #include <limits>
 #include <type_traits>
 
+// Every operation must be rounded as it is written: -ffast-math reassociates sums, takes
+// reciprocals for quotients and drops NaN and infinity, and the swarm would move otherwise.
+#if defined(__FAST_MATH__) || (defined(__FINITE_MATH_ONLY__) && __FINITE_MATH_ONLY__)
+#error "Veltany's motion rules need IEEE arithmetic rounded as written: build without -ffast-math (or -Ofast, -ffinite-math-only)"
+#endif
+
 namespace veltany {
 
 // The motion rules' arithmetic: a 64-bit significand, a 15-bit exponent, every operation rounded
@@ -30,7 +36,9 @@ public:
     uint64_t Significand() const { return m_; }
 
     explicit operator double() const;
-    explicit operator int64_t() const;  // toward zero; the value must fit
+    // Toward zero; anything outside int64_t, infinity or no number gives INT64_MIN, as the x87's
+    // integer conversion does.
+    explicit operator int64_t() const;
 
     friend SoftExtended operator+(SoftExtended a, SoftExtended b);
     friend SoftExtended operator-(SoftExtended a, SoftExtended b);
@@ -76,7 +84,14 @@ constexpr T ExtendedBits(uint16_t signAndExponent, uint64_t significand) {
 }
 
 inline double ToDouble(Extended x) { return static_cast<double>(x); }
-inline int64_t ToInt64(Extended x) { return static_cast<int64_t>(x); }
+
+// Toward zero; outside int64_t (or no number) INT64_MIN, in either form of the type: the x87's
+// answer, asked for by a comparison first, since C++ leaves an out-of-range conversion undefined.
+inline int64_t ToInt64(long double x) {
+    if (!(x >= -0x1p63L && x < 0x1p63L)) return INT64_MIN;
+    return static_cast<int64_t>(x);
+}
+inline int64_t ToInt64(SoftExtended x) { return static_cast<int64_t>(x); }
 
 // The x87's precision control at 64 bits and rounding to nearest, on the thread that calls it,
 // where the hardware type is the x87's (a thread made with a bare CreateThread, or a FreeBSD
