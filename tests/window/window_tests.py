@@ -6,6 +6,7 @@ usage: window_tests.py TEST --app PATH --trace PATH --closer PATH --out DIR
 import argparse
 import os
 import re
+import shlex
 import shutil
 import signal
 import struct
@@ -17,7 +18,7 @@ import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import (BLUE, CAPTION, HINT_BACK, UNPRIVILEGED, AS_UNPRIVILEGED, WHITE, Display, Failure,  # noqa: E402
-                     Program, bright, check, eventually, give, wait_until)
+                     Program, bright, check, eventually, give, preloadable, wait_until)
 
 TITLE_BOX = (10, 8, 200, 30)     # the 12-point title line
 STATUS_BOX = (10, 30, 110, 45)   # the 8-point status line
@@ -913,8 +914,10 @@ def test_xscreensaver(ctx):
     open(os.path.join(app, "option.ini"), "w").write(settings)
     status = os.path.join(work, "status")
     open(os.path.join(work, "wrap.py"), "w").write(WRAP)
+    # XScreenSaver runs the line with the shell: the paths quoted, since a folder's name may hold spaces.
     open(os.path.join(home, ".xscreensaver"), "w").write(XSCREENSAVER_RC % {
-        "wrap": os.path.join(work, "wrap.py"), "status": status, "app": os.path.join(app, "veltany")})
+        "wrap": shlex.quote(os.path.join(work, "wrap.py")), "status": shlex.quote(status),
+        "app": shlex.quote(os.path.join(app, "veltany"))})
     for root, dirs, files in os.walk(work):
         give(*[os.path.join(root, d) for d in dirs + files])
     give(work)
@@ -1034,7 +1037,7 @@ def test_no_screensaver_calls(ctx):
 
 def injected(ctx, **files):
     """The environment that preloads the fault injector with its trigger files."""
-    env = {"LD_PRELOAD": ctx.args.inject}
+    env = {"LD_PRELOAD": preloadable(ctx.args.inject)}
     env.update({"INJECT_" + k.upper(): v for k, v in files.items()})
     return env
 
