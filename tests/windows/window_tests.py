@@ -543,22 +543,25 @@ def test_screensaver_from_a_long_path(ctx):
 
 
 def test_screensaver_settings_unlisted(ctx):
-    """A saved period the dialog does not list shows as itself, and OK keeps it."""
-    forget_screensaver_settings(ctx)
-    for value in ("45", "2147483647"):
-        subprocess.run([ctx.args.wine_run, ctx.args.prefix, "reg", "add", "HKCU\\Software\\Veltany\\Screensaver",
-                        "/v", "Period", "/t", "REG_DWORD", "/d", value, "/f"], env=ctx.display.env, capture_output=True,
-                       timeout=120, check=True)
+    """A stored value the dialog does not list (a period of 45 s, a mode the screensaver does not
+    take, a Text of 5) shows as itself, and OK, nothing changed, keeps every value as it was."""
+    key = "HKCU\\Software\\Veltany\\Screensaver"
+    for name, value in (("Period", "45"), ("Period", "2147483647"), ("Mode", "9"), ("Mode", "4294967295"),
+                        ("Text", "5")):
+        forget_screensaver_settings(ctx)
+        subprocess.run([ctx.args.wine_run, ctx.args.prefix, "reg", "add", key, "/v", name, "/t", "REG_DWORD", "/d", value,
+                        "/f"], env=ctx.display.env, capture_output=True, timeout=120, check=True)
         dialog = ctx.launch(saver=True, args=["/c"], window=None)
         box = dialog.find_window("^Veltany screensaver$")
-        subprocess.run(["import", "-window", box, os.path.join(ctx.args.out, "unlisted-%s.png" % value)],
+        subprocess.run(["import", "-window", box, os.path.join(ctx.args.out, "unlisted-%s-%s.png" % (name, value))],
                        env=ctx.display.env, timeout=30)
         ctx.display.run("xdotool", "windowfocus", "--sync", box)
         ctx.display.run("xdotool", "key", "Return")
         check(dialog.proc.wait(timeout=30) == 0, "the dialog did not end cleanly")
-        kept = subprocess.run([ctx.args.wine_run, ctx.args.prefix, "reg", "query", "HKCU\\Software\\Veltany\\Screensaver",
-                               "/v", "Period"], env=ctx.display.env, capture_output=True, text=True, timeout=120).stdout
-        check("0x%x" % int(value) in kept, "OK did not keep the period %s: %r" % (value, kept))
+        kept = subprocess.run([ctx.args.wine_run, ctx.args.prefix, "reg", "query", key], env=ctx.display.env,
+                              capture_output=True, text=True, timeout=120).stdout
+        values = [line.split() for line in kept.splitlines() if "REG_" in line]
+        check(values == [[name, "REG_DWORD", "0x%x" % int(value)]], "OK did not keep %s %s alone: %r" % (name, value, kept))
     forget_screensaver_settings(ctx)
 
 
