@@ -43,7 +43,8 @@ int main(int argc, char** argv) {
     }
     const veltany::platform::HelpWords& help = veltany::platform::Help;
     const veltany::Options options =
-        saver.kind == Kind::None ? veltany::ParseCommandLine(argc, argv, help.rootWindow) : ScreensaverOptions(saver);
+        saver.kind == Kind::None ? veltany::ParseCommandLine(argc, argv, help.rootWindow, help.helpWord)
+                                 : ScreensaverOptions(saver);
     switch (options.action) {
         case veltany::Options::Action::Help:
             veltany::platform::TellTheUser(veltany::Usage({help.rootWindow, help.windowId, help.footing}), false);

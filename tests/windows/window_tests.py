@@ -605,6 +605,30 @@ def test_help(ctx):
     p = ctx.launch(args=["--root"], window=None)
     err = p.proc.communicate(timeout=60)[1].decode(errors="replace")
     check(p.proc.returncode == 2 and "no root window" in err, "--root: status %s, %r" % (p.proc.returncode, err))
+    # Windows' own word for help, alone, says the same.
+    p = ctx.launch(args=["/?"], window=None)
+    again = p.proc.communicate(timeout=60)[0].decode(errors="replace")
+    check(p.proc.returncode == 0 and again == out, "/?: status %s, %r" % (p.proc.returncode, again))
+    # Started as Explorer starts it, with no console to attach to: the help in a box, inside the screen.
+    folder = tempfile.mkdtemp(prefix="veltany-wine-")
+    shutil.copy(ctx.args.app, os.path.join(folder, "veltany.exe"))
+    windows_path = subprocess.run([ctx.args.wine_run, ctx.args.prefix, "winepath", "-w", os.path.join(folder, "veltany.exe")],
+                                  env=ctx.display.env, capture_output=True, text=True, timeout=120).stdout.strip()
+    starter = subprocess.Popen([ctx.args.wine_run, ctx.args.prefix, "cmd", "/c", "start", "", windows_path, "/?"],
+                               env=ctx.display.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    ctx.helpers.append(starter)
+    box, deadline = None, time.time() + 60
+    while not box and time.time() < deadline:
+        box = (ctx.display.run("xdotool", "search", "--onlyvisible", "--name", "^Veltany$", check_rc=False).split() or [None])[0]
+        time.sleep(0.1)
+    check(box, "/? without a console showed no box")
+    subprocess.run(["import", "-window", box, os.path.join(ctx.args.out, "help-box.png")], env=ctx.display.env, timeout=30)
+    import re
+    info = ctx.display.run("xwininfo", "-id", box)
+    x, y, w, h = (int(re.search(key + r":\s+(-?\d+)", info).group(1))
+                  for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+    check(x >= 0 and y >= 0 and x + w <= 1024 and y + h <= 768, "the help box is at %d,%d %dx%d" % (x, y, w, h))
 
 
 def main():
