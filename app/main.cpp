@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
         application.SetFrameClock(form.DXTimer1);
         application.AddTimer(form.Timer1);
         application.OnTerminate = [&form] { form.FormTerminate(); };
+        application.OnSessionEnding = [&form] { return form.FormSessionEnding(); };
         veltany::platform::OfferStateDump([&form] { return veltany::StateDump(form.State()); });
         // A screen locker's reset: the swarm starts afresh, as a new start would.
         if (!form.WritesSettings()) application.OnReset = [&form] { form.FormCreate(); };
