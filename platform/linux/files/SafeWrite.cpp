@@ -6,6 +6,9 @@
 #include <sys/random.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -101,8 +104,10 @@ std::optional<std::string> RealTarget(const std::string& path) {
 // The folder, opened one name at a time through folders alone: a link on the way is followed only
 // where it is ours or root's, as the file's own link is, so that no other user's link (a folder
 // of his swapped for a link to one of ours) leads the save elsewhere. Opened for reading where it
-// may be (so it can be locked), else only as a place to work in.
-Descriptor OpenFolder(const std::string& path) {
+// may be (so it can be locked), else only as a place to work in. With make, a missing folder on
+// the way is made there (mkdirat, private to the user) and opened as any other: never through
+// another user's link, and never a folder made where a link or file of that name appeared.
+Descriptor OpenFolder(const std::string& path, bool make = false) {
     constexpr int MostLinks = 40;
     Descriptor at(::open(path[0] == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
     std::vector<std::string> names;  // still to walk, the next one last
@@ -115,11 +120,16 @@ Descriptor OpenFolder(const std::string& path) {
         names.insert(names.end(), parts.rbegin(), parts.rend());
     };
     push(path);
-    for (int links = 0; at.get() >= 0 && !names.empty();) {
+    for (int links = 0, made = 0; at.get() >= 0 && !names.empty();) {
         const std::string name = names.back();
         names.pop_back();
         if (name == ".") continue;
-        const int next = ::openat(at.get(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        int next = ::openat(at.get(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        // Made, or made by another meanwhile: opened by the same rule (a bounded number of times).
+        while (next < 0 && errno == ENOENT && make && ++made <= MostLinks + 64 &&
+               (::mkdirat(at.get(), name.c_str(), 0700) == 0 || errno == EEXIST)) {
+            next = ::openat(at.get(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        }
         if (next >= 0) {
             at = Descriptor(next);
             continue;
@@ -145,8 +155,14 @@ Descriptor OpenFolder(const std::string& path) {
 
 // A new file's mode, as an ordinary create would give it under the user's umask.
 mode_t CreationMode() {
+#ifdef __EMSCRIPTEN__
+    // The runtime's own umask is a stub that masks everything (0777); under node the files are
+    // the process's, and so is its umask.
+    const auto mask = static_cast<mode_t>(EM_ASM_INT({ return typeof process == 'object' ? process.umask() : 18; }));
+#else
     const mode_t mask = ::umask(0);  // umask can only be read by setting it: put it straight back
     ::umask(mask);
+#endif
     return static_cast<mode_t>(0666 & ~mask);
 }
 
@@ -181,8 +197,8 @@ void ClearStrays(const SaveTarget& t) {
     ::closedir(dir);
 }
 
-// A file system without Unix owners or modes (vfat, some network ones) refuses to set them:
-// the file is still saved, keeping what it can.
+// A file system without Unix modes (vfat, some network ones) refuses to set them: the file is
+// still saved, keeping what it can.
 bool Unsupported(int result) { return result == 0 || errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP; }
 
 // Extended attributes, ACLs among them, go to the new file too; false where one cannot.
@@ -230,8 +246,13 @@ std::optional<std::string> WriteTemporary(const SaveTarget& t, const std::string
     if (fd.get() < 0) return std::nullopt;
     bool ok = true;
     if (t.exists) {
-        if (t.st.st_uid != ::geteuid() || t.st.st_gid != ::getegid()) {
-            ok = Unsupported(::fchown(fd.get(), t.st.st_uid, t.st.st_gid)) || Failed("fchown");
+        // The new file must be the old one's owner's and group's, or it would hand his file to
+        // us: where the system will not give it them (we are not root, or the file system keeps
+        // no owners), the save is no rename and the old file is rewritten in place instead.
+        struct stat made {};
+        ok = ::fstat(fd.get(), &made) == 0 || Failed("fstat");
+        if (ok && (made.st_uid != t.st.st_uid || made.st_gid != t.st.st_gid)) {
+            ok = ::fchown(fd.get(), t.st.st_uid, t.st.st_gid) == 0 || Failed("keep the owner and group: fchown");
         }
         ok = ok && (Unsupported(::fchmod(fd.get(), t.st.st_mode & 07777)) || Failed("fchmod")) &&
              CopyAttributes(t.fd.get(), fd.get());
@@ -408,6 +429,17 @@ std::optional<SaveTarget> OpenForSave(const std::string& path, std::size_t limit
     return t;
 }
 
+bool MakeFolders(const std::string& folder) { return OpenFolder(folder, true).get() >= 0; }
+
+Descriptor OpenToRead(const std::string& path) {
+    const auto real = RealTarget(path);
+    if (!real) return Descriptor();
+    const Descriptor folder = OpenFolder(FolderOf(*real));
+    if (folder.get() < 0) return Descriptor();
+    const std::string name = NameOf(*real);
+    return Descriptor(::openat(folder.get(), name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+}
+
 std::optional<int> NamedDescriptor(const std::string& path) {
     if (path == "/dev/stdin") return 0;
     if (path == "/dev/stdout") return 1;
@@ -442,11 +474,17 @@ bool SaveFile(const std::string& path, const std::string& bytes) {
 
 SaveResult SaveOverRead(SaveTarget& t, const std::string& bytes) {
     if (t.exists && t.bytes == bytes) return SaveResult::Saved;
-    if (!t.exists || t.st.st_nlink == 1) return RenameOverRead(t, bytes);
-    // Hard links: the same file rewritten, where nobody has written it since it was read.
+    if (!t.exists || t.st.st_nlink == 1) {
+        const SaveResult renamed = RenameOverRead(t, bytes);
+        if (renamed != SaveResult::Failed || !t.exists) return renamed;
+    }
+    // Hard links, or a replacement that could not be made (its owner not kept, the disk full):
+    // the same file rewritten, where nobody has written it since it was read.
     struct stat now {};
     if (::fstat(t.fd.get(), &now) != 0 || !AsRead(t, now)) return SaveResult::ChangedMeanwhile;
-    return RewriteInPlace(t, bytes) ? SaveResult::Saved : SaveResult::Failed;
+    if (!RewriteInPlace(t, bytes)) return SaveResult::Failed;
+    lastFailure.clear();
+    return SaveResult::Saved;
 }
 
 bool Save(SaveTarget& t, const std::string& bytes) {
@@ -455,7 +493,10 @@ bool Save(SaveTarget& t, const std::string& bytes) {
     // One name for the file, its owner kept: a rename is whole or nothing.
     const bool replaceable = !t.exists || t.st.st_nlink == 1;
     if (replaceable && ReplaceByRename(t, bytes)) return true;
-    return t.exists && RewriteInPlace(t, bytes);
+    // Else the same file rewritten: its links, owner and group stay whatever the folder allows.
+    if (!t.exists || !RewriteInPlace(t, bytes)) return false;
+    lastFailure.clear();
+    return true;
 }
 
 }  // namespace veltany::platform

@@ -65,6 +65,14 @@ enum class SaveResult { Saved, Failed, ChangedMeanwhile };
 // says so.
 SaveResult SaveOverRead(SaveTarget& target, const std::string& bytes);
 
+// The folder and those above it made where missing, by the rule a save opens them by (a link on
+// the way followed only where it is ours or root's); false where they are not all there.
+bool MakeFolders(const std::string& folder);
+
+// A file opened for reading by the same rule: its folders and its own links followed only where
+// they are ours or root's, and without waiting on a FIFO or device; -1 otherwise.
+Descriptor OpenToRead(const std::string& path);
+
 // The descriptor a path names, where it names one of ours: /dev/stdout and its kin, /dev/fd/N,
 // /proc/self/fd/N.
 std::optional<int> NamedDescriptor(const std::string& path);
