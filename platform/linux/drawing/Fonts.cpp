@@ -6,6 +6,7 @@
 #include FT_SIZES_H
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -187,6 +188,10 @@ std::string MatchFontFile(const char* family) {
     if (match) FcPatternDestroy(match);
     FcCharSetDestroy(charset);
     FcPatternDestroy(pattern);
+    // The file is all we need of fontconfig: its configuration and caches (half a megabyte) go,
+    // and the memory they held goes back to the system. A later match reads them again.
+    FcFini();
+    malloc_trim(0);
     return file;
 }
 
