@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "platform/Clock.h"
-#include "platform/LoopSteps.h"
+#include "platform/shared/LoopSteps.h"
 #include "platform/Window.h"
 #include "platform/linux/errorbox/ErrorBox.h"
 #include "platform/linux/os/Signals.h"
@@ -17,7 +17,7 @@
 
 namespace veltany::platform {
 
-#include "platform/Application.inl"
+#include "platform/shared/Application.inl"
 
 NativeLoop::NativeLoop(Application& self) : self_(self) {
     WatchTerminationSignals();
@@ -40,9 +40,11 @@ int NativeLoop::Run(NativeWindow& mainWindow, ErrorReports& reports) {
     return status_;
 }
 
-int NativeLoop::RunModal(ErrorBox& box) {
+// The loop runs with the box up until it is answered.
+int NativeLoop::RunModal(const std::string& title, const std::string& message, const std::vector<std::string>& buttons) {
     // Before the loop runs there is nothing to be modal to: the report goes to standard error.
     if (!main_) throw std::logic_error("the loop does not run yet");
+    ErrorBox box(title, message, buttons, main_->Target().window);
     while (!ended_ && !box.Answered()) Pass(&box);
     return box.Answered() ? box.Answer() : -1;
 }

@@ -9,6 +9,7 @@
 
 namespace veltany::platform {
 
+class ErrorBox;
 class NativeWindow;
 
 // The message loop on Xlib: the X server's events dispatched, the timers ticked, the frames
@@ -24,7 +25,7 @@ public:
     void SetFrameClock(components::FrameClock& clock) { frameClock_ = &clock; }
     void AddTimer(components::WindowTimer& timer) { timers_.push_back(&timer); }
     int Run(NativeWindow& mainWindow, ErrorReports& reports);
-    int RunModal(ErrorBox& box);
+    int RunModal(const std::string& title, const std::string& message, const std::vector<std::string>& buttons);
 
 private:
     void Pass(ErrorBox* modal);

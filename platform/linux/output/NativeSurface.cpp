@@ -7,7 +7,7 @@
 
 namespace veltany::platform {
 
-#include "platform/DrawingSurface.inl"
+#include "platform/shared/DrawingSurface.inl"
 
 NativeSurface::NativeSurface(DrawingSurface& self, NativeWindow& owner, ErrorReports& reports)
     : self_(self), owner_(owner), reports_(reports), fonts_(DialogFace), back_(fonts_) {

@@ -12,7 +12,7 @@
 
 #include "components/WindowId.h"
 #include "platform/Clock.h"
-#include "platform/PictureFit.h"
+#include "platform/shared/PictureFit.h"
 #include "platform/linux/x11/Display.h"
 
 namespace veltany::platform {
@@ -57,7 +57,7 @@ std::vector<long> Icon() {
 
 }  // namespace
 
-#include "platform/Window.inl"
+#include "platform/shared/Window.inl"
 
 NativeWindow::NativeWindow(Window& owner, const std::string& caption, int clientWidth, int clientHeight,
                            WindowShape shape)

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "platform/Clock.h"
-#include "platform/LoopSteps.h"
+#include "platform/shared/LoopSteps.h"
 #include "platform/Window.h"
 #include "platform/web/errorbox/ErrorBox.h"
 #include "platform/web/window/NativeWindow.h"
@@ -33,7 +33,7 @@ EM_JS(void, HearWhenThePageGoes, (), {
 
 }  // namespace
 
-#include "platform/Application.inl"
+#include "platform/shared/Application.inl"
 
 NativeLoop::NativeLoop(Application& self) : self_(self) {}
 
@@ -64,8 +64,10 @@ void NativeLoop::Pass(bool frame) {
     if (frame && !ErrorBox::Up()) DrawFrameIfDue(frameClock_, main_->Active(), *reports_);
 }
 
-int NativeLoop::RunModal(ErrorBox&) {
+// The box stays up after this call, until it is answered: the first button is the caller's now.
+int NativeLoop::RunModal(const std::string& title, const std::string& message, const std::vector<std::string>& buttons) {
     if (!main_) throw std::logic_error("the loop does not run yet");
+    ErrorBox box(title, message, buttons);
     return 0;
 }
 

@@ -27,7 +27,7 @@ public:
     int Run(NativeWindow& mainWindow, ErrorReports& reports);
     // The box stays up, the loop modal to it, until its reader answers; the call cannot wait for
     // that on a page, and answers with the first button, which leaves everything as it is.
-    int RunModal(ErrorBox& box);
+    int RunModal(const std::string& title, const std::string& message, const std::vector<std::string>& buttons);
 
     void Pass(bool frame);
     void Terminate();  // the page goes (closed, reloaded, left): the settings are saved

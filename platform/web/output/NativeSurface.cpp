@@ -57,7 +57,7 @@ EM_JS(void, DrawLine, (int x, int y, int pixels, int rgb, const char* utf8), {
 
 }  // namespace
 
-#include "platform/DrawingSurface.inl"
+#include "platform/shared/DrawingSurface.inl"
 
 NativeSurface::NativeSurface(DrawingSurface& self, NativeWindow& owner, ErrorReports& reports)
     : self_(self), owner_(owner), reports_(reports), pixels_(static_cast<std::size_t>(SurfaceWidth) * SurfaceHeight) {

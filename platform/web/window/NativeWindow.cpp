@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/Clock.h"
-#include "platform/PictureFit.h"
+#include "platform/shared/PictureFit.h"
 
 namespace veltany::platform {
 
@@ -122,7 +122,7 @@ EM_BOOL OnFullscreenChange(int, const EmscriptenFullscreenChangeEvent* e, void* 
 
 }  // namespace
 
-#include "platform/Window.inl"
+#include "platform/shared/Window.inl"
 
 NativeWindow::NativeWindow(Window& owner, const std::string& caption, int clientWidth, int clientHeight,
                            WindowShape shape)

@@ -21,7 +21,7 @@ public:
     void SetFrameClock(components::FrameClock& clock) { frameClock_ = &clock; }
     void AddTimer(components::WindowTimer& timer) { timers_.push_back(&timer); }
     int Run(NativeWindow& mainWindow, ErrorReports& reports);
-    int RunModal(ErrorBox& box);
+    int RunModal(const std::string& title, const std::string& message, const std::vector<std::string>& buttons);
 
 private:
     void Dispatch();

@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "platform/ErrorReports.h"
-#include "platform/PictureFit.h"
+#include "platform/shared/PictureFit.h"
 #include "platform/Window.h"
 #include "platform/windows/window/NativeWindow.h"
 
 namespace veltany::platform {
 
-#include "platform/DrawingSurface.inl"
+#include "platform/shared/DrawingSurface.inl"
 
 NativeSurface::NativeSurface(DrawingSurface& self, NativeWindow& owner, ErrorReports& reports)
     : self_(self), owner_(owner), reports_(reports) {

@@ -5,4 +5,6 @@ Application::~Application() = default;
 void Application::SetFrameClock(components::FrameClock& clock) { native_->SetFrameClock(clock); }
 void Application::AddTimer(components::WindowTimer& timer) { native_->AddTimer(timer); }
 int Application::Run(Window& mainWindow, ErrorReports& reports) { return native_->Run(mainWindow.Native(), reports); }
-int Application::RunModal(ErrorBox& box) { return native_->RunModal(box); }
+int Application::RunModal(const std::string& title, const std::string& message, const std::vector<std::string>& buttons) {
+    return native_->RunModal(title, message, buttons);
+}
