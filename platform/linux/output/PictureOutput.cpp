@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/PictureFit.h"
+#include "platform/shared/PictureFit.h"
 #include "platform/linux/output/ChangedRuns.h"
 #include "platform/linux/x11/Display.h"
 
