@@ -52,7 +52,7 @@ const Option Table[] = {
      }},
     {"period", "S", "a mode change every S seconds (0: off) from the start; saved",
      [](Options& o, const char* v) {
-         return Given(v, 0, 2147483647, o.period, "--period takes a whole number of seconds, 0 or more");
+         return Given(v, 0, 2147483647, o.period, "--period takes a whole number of seconds from 0 to 2147483647");
      }},
     {"mode", "N", "start in mode N (0 to 4) instead of the saved one; saved",
      [](Options& o, const char* v) { return Given(v, 0, 4, o.mode, "--mode takes a whole number from 0 to 4"); }},
@@ -99,8 +99,12 @@ std::vector<const Option*> Named(std::string_view name) {
 
 // GNU's long options, with one dash too and with unique abbreviations, as getopt_long_only reads
 // them; "--" ends the options, and anything after them is an error.
-Options ParseCommandLine(int argc, char** argv, bool rootWindow) {
+Options ParseCommandLine(int argc, char** argv, bool rootWindow, const char* helpWord) {
     Options o;
+    if (helpWord && argc == 2 && std::string_view(argv[1]) == helpWord) {
+        o.action = Options::Action::Help;
+        return o;
+    }
     bool window = false;
     int i = 1;
     for (; i < argc; ++i) {

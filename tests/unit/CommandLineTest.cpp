@@ -96,6 +96,10 @@ TEST(CommandLine, AnErrorNamesTheOptionAndWhatIsWrongWithIt) {
         {{"stray"}, "unexpected argument: stray"},
         {{"--", "--root"}, "unexpected argument: --root"},
         {{"-"}, "unexpected argument: -"},
+        // A value out of range is told with the range, its top included.
+        {{"--period", "99999999999"}, "--period takes a whole number of seconds from 0 to 2147483647"},
+        {{"--period", "-1"}, "--period takes a whole number of seconds from 0 to 2147483647"},
+        {{"--scale", "9"}, "--scale takes a whole number from 1 to 8"},
     };
     for (const auto& [words, message] : cases) {
         const Options o = Parse(words);
@@ -148,6 +152,15 @@ TEST(CommandLine, WithoutARootWindowThereIsNoRootOption) {
     const Options o = ParseCommandLine(2, argv.data(), false);
     EXPECT_EQ(o.action, Options::Action::Error);
     EXPECT_EQ(o.error, "there is no root window to draw into here: -root");
+}
+
+// The system's own word for help (Windows' /?), where the platform names one, alone asks for it.
+TEST(CommandLine, ThePlatformsHelpWordAsksForTheHelp) {
+    std::string words[] = {"veltany", "/?"};
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    EXPECT_EQ(ParseCommandLine(2, argv.data(), false, "/?").action, Options::Action::Help);
+    EXPECT_EQ(ParseCommandLine(2, argv.data(), true).action, Options::Action::Error);
 }
 
 }  // namespace

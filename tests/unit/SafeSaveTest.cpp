@@ -216,6 +216,7 @@ TEST(SafeSave, FailingOrGuardedSavesKeepTheFileWholeAndReportExactly) {
         }
         for (const auto& entry : fs::directory_iterator(dir.Path())) {
             EXPECT_EQ(entry.path().string().find(".veltany-save."), std::string::npos) << c.what << ": a temporary was left";
+            EXPECT_EQ(entry.path().string().find(".veltany-lock"), std::string::npos) << c.what << ": the lock was left";
         }
     }
 }
@@ -256,8 +257,9 @@ TEST(SafeSave, AStrayTemporaryOfOursIsRemovedAndAForeignOneKept) {
     EXPECT_TRUE(fs::is_directory(temp));
 }
 
-// Anyone who may read the folder can hold its lock: a save waits a little, then goes on alone,
-// whole, instead of hanging (a close, or an ending on a signal, would never finish).
+// Anyone who may read the folder can hold a flock on it: that never holds a save up (a close, or
+// an ending on a signal, would never finish); a save's own lock is a file in the folder, which
+// only those who may write there can make.
 TEST(SafeSave, AForeignHoldOfTheFoldersLockDelaysASaveButNeverStopsIt) {
     Scratch dir;
     const std::string path = dir.File("option.ini");

@@ -4,8 +4,10 @@
 usage: window_tests.py TEST --app PATH --trace PATH --closer PATH --out DIR
 """
 import argparse
+import fcntl
 import os
 import re
+import shlex
 import shutil
 import signal
 import struct
@@ -17,7 +19,7 @@ import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import (BLUE, CAPTION, HINT_BACK, UNPRIVILEGED, AS_UNPRIVILEGED, WHITE, Display, Failure,  # noqa: E402
-                     Program, bright, check, eventually, give, wait_until)
+                     Program, bright, check, eventually, give, preloadable, wait_until)
 
 TITLE_BOX = (10, 8, 200, 30)     # the 12-point title line
 STATUS_BOX = (10, 30, 110, 45)   # the 8-point status line
@@ -913,8 +915,10 @@ def test_xscreensaver(ctx):
     open(os.path.join(app, "option.ini"), "w").write(settings)
     status = os.path.join(work, "status")
     open(os.path.join(work, "wrap.py"), "w").write(WRAP)
+    # XScreenSaver runs the line with the shell: the paths quoted, since a folder's name may hold spaces.
     open(os.path.join(home, ".xscreensaver"), "w").write(XSCREENSAVER_RC % {
-        "wrap": os.path.join(work, "wrap.py"), "status": status, "app": os.path.join(app, "veltany")})
+        "wrap": shlex.quote(os.path.join(work, "wrap.py")), "status": shlex.quote(status),
+        "app": shlex.quote(os.path.join(app, "veltany"))})
     for root, dirs, files in os.walk(work):
         give(*[os.path.join(root, d) for d in dirs + files])
     give(work)
@@ -1034,7 +1038,7 @@ def test_no_screensaver_calls(ctx):
 
 def injected(ctx, **files):
     """The environment that preloads the fault injector with its trigger files."""
-    env = {"LD_PRELOAD": ctx.args.inject}
+    env = {"LD_PRELOAD": preloadable(ctx.args.inject)}
     env.update({"INJECT_" + k.upper(): v for k, v in files.items()})
     return env
 
@@ -1126,6 +1130,158 @@ def test_no_font_for_the_box(ctx):
     err = p.errors()
     check(rc == 0, "closing ended with %d" % rc)
     check(save_failure_said(err, p.folder) and "no error box: no font for the error box" in err, "stderr was %r" % err)
+
+
+def test_file_size_limit(ctx):
+    """Under ulimit -f 0 a save cannot write a byte: the close brings up the box (the kernel's
+    SIGXFSZ must not end the program), standard error names the file and the cause, and the
+    file and its folder are as they were."""
+    folder = tempfile.mkdtemp(prefix="veltany-fsize-")
+    give(folder)
+    open(os.path.join(folder, "option.ini"), "w").write("[FORM1]\nmode=2\n")
+    give(os.path.join(folder, "option.ini"))
+    p = ctx.launch(folder=folder, user=UNPRIVILEGED, prefix=["prlimit", "--fsize=0", "--"])
+    wait_status(ctx, p, 2, 0, 0, "fsize-start")
+    p.key("Up")
+    wait_status(ctx, p, 3, 0, 0, "fsize-keys")
+    open_error_box(ctx, p, "fsize-box")
+    check(p.stop() == 0, "SIGTERM under the box did not end the program cleanly")
+    err = p.errors()
+    check(re.fullmatch(r"(Veltany: Unable to write to %s/option\.ini\. \([^\n]*File too large[^\n]*\)\n)+"
+                       % re.escape(folder), err), "stderr was %r" % err)
+    check(p.settings() == "[FORM1]\nmode=2\n", "the file became %r" % p.settings())
+    check(sorted(os.listdir(folder)) == ["option.ini", "veltany"], "left behind: %s" % sorted(os.listdir(folder)))
+
+
+def test_font_file_a_fifo(ctx):
+    """A font configuration whose match names a FIFO as the font file: the window is drawn all
+    the same (no open may wait on the FIFO), its texts left out, and standard error says which
+    font could not be used and why."""
+    folder = tempfile.mkdtemp(prefix="veltany-fifo-font-")
+    os.chmod(folder, 0o755)
+    fifo = os.path.join(folder, "font.ttf")
+    os.mkfifo(fifo, 0o644)
+    conf = os.path.join(folder, "fonts.conf")
+    open(conf, "w").write('<?xml version="1.0"?>\n<fontconfig>\n  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>\n'
+                          '  <match target="font"><edit name="file" mode="assign"><string>%s</string></edit></match>\n'
+                          '</fontconfig>\n' % fifo)
+    home = tempfile.mkdtemp(prefix="veltany-")
+    open(os.path.join(home, "option.ini"), "w").write("[FORM1]\nmode=2\n")
+    give(home, os.path.join(home, "option.ini"))
+    p = ctx.launch(folder=home, user=UNPRIVILEGED, env={"FONTCONFIG_FILE": conf})
+    wait_until(lambda: shows_the_swarm(p), 10, "the window was never drawn")
+    first = p.shot().raw
+    wait_until(lambda: p.shot().raw != first, 10, "the swarm does not move")
+    shot = p.shot(os.path.join(ctx.args.out, "fifo-font.png"))
+    strokes = sum(len(without_lone_pixels(shot.mask(*box, bright))) for box in (TITLE_BOX, STATUS_BOX))
+    check(strokes < 10, "text drawn from a FIFO (%d pixels of strokes)" % strokes)
+    p.key("Up")
+    close(ctx, p)
+    err = p.errors()
+    check(err and all(line == "Veltany: cannot use the font %s (not a regular file): its texts are left out" % fifo
+                      for line in err.splitlines()), "stderr was %r" % err)
+    check(p.settings() == "[FORM1]\nmode=3\ntime_sec=0\n", "saved %r" % p.settings())
+
+
+def test_held_lock(ctx):
+    """Another save holds the file's lock (its new file in it) all along: the close waits for it,
+    then brings up the box, and standard error says why; the other save's file is left to it,
+    and its rename then lands."""
+    folder = tempfile.mkdtemp(prefix="veltany-held-")
+    give(folder)
+    path = os.path.join(folder, "option.ini")
+    open(path, "w").write("[FORM1]\nmode=2\n")
+    give(path)
+    lock = path + ".veltany-lock"
+    held = os.open(lock, os.O_RDWR | os.O_CREAT | os.O_EXCL | os.O_NOFOLLOW, 0o600)
+    give(lock)  # the user's own other save
+    fcntl.flock(held, fcntl.LOCK_EX)
+    os.write(held, b"[FORM1]\nmode=4\n")
+    p = ctx.launch(folder=folder, user=UNPRIVILEGED)
+    wait_status(ctx, p, 2, 0, 0, "held-start")
+    p.key("Up")
+    wait_status(ctx, p, 3, 0, 0, "held-keys")
+    open_error_box(ctx, p, "held-box")
+    check(p.stop() == 0, "SIGTERM under the box did not end the program cleanly")
+    err = p.errors()
+    said = "Veltany: Unable to write to %s. (another save holds its lock, %s)\n" % (path, lock)
+    check(err and err == said * (len(err) // len(said)), "stderr was %r" % err)
+    check(open(path).read() == "[FORM1]\nmode=2\n", "the file was written under another's lock")
+    os.rename(lock, path)
+    os.close(held)
+    check(open(path).read() == "[FORM1]\nmode=4\n" and sorted(os.listdir(folder)) == ["option.ini", "veltany"],
+          "the other save did not land whole: %s" % sorted(os.listdir(folder)))
+
+
+def font_config(folder, font):
+    """A font configuration of the machine's whose every match names that file."""
+    conf = os.path.join(folder, "fonts.conf")
+    open(conf, "w").write('<?xml version="1.0"?>\n<fontconfig>\n  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>\n'
+                          '  <match target="font"><edit name="file" mode="assign"><string>%s</string></edit></match>\n'
+                          '</fontconfig>\n' % font)
+    return conf
+
+
+def patched_font(path, units_per_em=None, ascent=None, advance=None):
+    """A copy of DejaVu Sans with its tables' metrics changed: units per em (head), the line's
+    ascent and descent as +-ascent (hhea, OS/2, head's box), every glyph's advance (hmtx)."""
+    source = subprocess.run(["fc-match", "-f", "%{file}", "DejaVu Sans"], capture_output=True, text=True).stdout
+    data = bytearray(open(source, "rb").read())
+    tables = {}
+    for i in range(struct.unpack(">H", data[4:6])[0]):
+        tag, _, offset, length = struct.unpack(">4sIII", data[12 + 16 * i:28 + 16 * i])
+        tables[tag] = offset
+    head, hhea, os2, hmtx = tables[b"head"], tables[b"hhea"], tables[b"OS/2"], tables[b"hmtx"]
+    if units_per_em:
+        struct.pack_into(">H", data, head + 18, units_per_em)
+    if ascent:
+        struct.pack_into(">hhhh", data, head + 36, -ascent, -ascent, ascent, ascent)
+        struct.pack_into(">hh", data, hhea + 4, ascent, -ascent)
+        struct.pack_into(">hh", data, os2 + 68, ascent, -ascent)
+        struct.pack_into(">HH", data, os2 + 74, ascent, ascent)
+    if advance:
+        struct.pack_into(">H", data, hhea + 10, advance)
+        for g in range(struct.unpack(">H", data[hhea + 34:hhea + 36])[0]):
+            struct.pack_into(">H", data, hmtx + 4 * g, advance)
+    open(path, "wb").write(bytes(data))
+    return path
+
+
+def test_absurd_font_metrics(ctx):
+    """A font of absurd metrics (16 units per em, every advance 65535, ascent and descent
+    +-32767) is refused with a message, the window drawn without its texts; one whose header is
+    sane but whose every glyph advances 65535 of 2048 is used, its text images bounded by what
+    can show. Either way the window is drawn, keeps running and saves. The program runs with its
+    address space capped at 4 GB (but under AddressSanitizer, which needs more), so that a fault
+    fails the test rather than the machine."""
+    folder = tempfile.mkdtemp(prefix="veltany-absurd-font-")
+    os.chmod(folder, 0o755)
+    sanitized = b"__asan_init" in open(ctx.args.app, "rb").read()
+    prefix = [] if sanitized else ["prlimit", "--as=%d" % (4 << 30), "--"]
+    fonts = (("absurd.ttf", dict(units_per_em=16, ascent=32767, advance=65535), True),
+             ("wide.ttf", dict(advance=65535), False))
+    for name, metrics, refused in fonts:
+        font = patched_font(os.path.join(folder, name), **metrics)
+        home = tempfile.mkdtemp(prefix="veltany-")
+        open(os.path.join(home, "option.ini"), "w").write("[FORM1]\nmode=2\n")
+        give(home, os.path.join(home, "option.ini"))
+        p = ctx.launch(folder=home, user=UNPRIVILEGED, env={"FONTCONFIG_FILE": font_config(folder, font)}, prefix=prefix)
+        wait_until(lambda: shows_the_swarm(p), 20, "%s: the window was never drawn" % name)
+        first = p.shot().raw
+        wait_until(lambda: p.shot().raw != first, 10, "%s: the swarm does not move" % name)
+        shot = p.shot(os.path.join(ctx.args.out, name + ".png"))
+        if refused:
+            strokes = sum(len(without_lone_pixels(shot.mask(*box, bright))) for box in (TITLE_BOX, STATUS_BOX))
+            check(strokes < 10, "%s: text drawn (%d pixels of strokes)" % (name, strokes))
+        p.key("Up")
+        close(ctx, p)
+        err = p.errors()
+        said = "Veltany: cannot use the font %s (its metrics make no sense): its texts are left out" % font
+        if refused:
+            check(err and all(line == said for line in err.splitlines()), "%s: stderr was %r" % (name, err))
+        else:
+            check(not err, "%s: stderr was %r" % (name, err))
+        check(p.settings() == "[FORM1]\nmode=3\ntime_sec=0\n", "%s: saved %r" % (name, p.settings()))
 
 
 def test_save_failure_message(ctx):

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "animation/Surface.h"
 #include "platform/shared/PixelBuffer.h"
@@ -12,7 +14,10 @@
 namespace veltany::platform {
 
 // The back surface in the desktop's 32-bit format: the pixel buffer over a DIB section's memory,
-// its pixels written directly and its text through GDI, in the window's font.
+// its pixels written directly and its text through GDI, in the window's font. A fill of the colour it
+// already has puts back only what was drawn since, and a text drawn again the same in the same
+// place, nothing having touched it, is left as it stands: a frame moves 100 points, and the
+// picture it leaves is the same as a whole fill's and whole texts'.
 class BackSurface : public Surface, public Canvas {
 public:
     BackSurface();
@@ -23,7 +28,7 @@ public:
     bool CanDraw() override { return true; }
     void Fill(uint32_t deviceValue) override;
     Canvas& GetCanvas() override { return *this; }
-    void ReleaseCanvas() override { GdiFlush(); }
+    void ReleaseCanvas() override;
     void Flip() override {}
 
     // Text is only ever written without a background box.
@@ -39,15 +44,47 @@ public:
     const uint32_t* Pixels() const;
 
 private:
+    struct Area {
+        int x, y, w, h;
+    };
+    struct Dot {
+        int x, y;
+        uint32_t rgb;
+    };
+    // A text on the surface, kept from frame to frame while it is drawn the same in the same place.
+    struct ShownText {
+        std::wstring text;
+        int points;
+        uint32_t rgb;
+        int x, y;
+        Area box;
+        bool again;  // drawn again since the last fill
+    };
     HFONT FontOf(int points);
     void FinishText();
+    void WholeFill(uint32_t deviceValue);
+    bool Touched(const Area& box) const;
+    void Erase(const Area& box);
+    void Unkeep();
+    void Select(int points);  // the font of that size, given to GDI where it is not already
+    void Draw(const std::wstring& text, int points, uint32_t rgb, int x, int y);
 
     HDC dc_ = nullptr;
     HBITMAP bitmap_ = nullptr;
     HGDIOBJ oldBitmap_ = nullptr;
-    PixelBuffer pixels_;
+    PixelBuffer pixels_;  // over the DIB section's memory
     std::map<int, HFONT> fonts_;  // by point size: the title's 12 and the status line's 8
     bool textPending_ = false;    // GDI may still be writing into the bits
+    uint32_t fontRgb_ = 0;
+    int fontPoints_ = 8;
+    HFONT selected_ = nullptr;
+    bool filled_ = false;  // the surface is a fill of fillValue_ and what was drawn since
+    uint32_t fillValue_ = 0;
+    std::vector<Area> drawn_;     // points drawn over the fill since it was made
+    std::vector<Area> restored_;  // what the last fill put back
+    std::vector<Dot> dots_;       // the points drawn since the last fill, in order
+    std::vector<ShownText> shown_;
+    std::size_t nextText_ = 0;
 };
 
 }  // namespace veltany::platform

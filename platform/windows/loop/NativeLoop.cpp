@@ -69,6 +69,11 @@ int NativeLoop::Run(NativeWindow& mainWindow, ErrorReports& reports) {
         }
     };
     main_->OnEndSession = [this] { Terminate(*this); };
+    main_->OnSessionEnding = [this] {
+        std::string why;
+        if (self_.OnSessionEnding) RunEndingHandler([&] { why = self_.OnSessionEnding(); });
+        return why;
+    };
     for (std::size_t i = 0; i < timers_.size(); ++i) SetTimer(main_->Handle(), i + 1, timers_[i]->Interval, nullptr);
     Guarded([&] { main_->Show(); });
     while (!ended_) {

@@ -357,7 +357,15 @@ LRESULT NativeWindow::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_CLOSE:
             Run([&] { Do(rules_.CloseAsked()); });
             return 0;
+        case WM_QUERYENDSESSION: {
+            const std::string why = OnSessionEnding ? OnSessionEnding() : std::string();
+            if (why.empty()) return TRUE;
+            ShutdownBlockReasonCreate(hwnd_, Wide(why).c_str());
+            PostMessageW(hwnd_, WM_CLOSE, 0, 0);
+            return FALSE;
+        }
         case WM_ENDSESSION:
+            ShutdownBlockReasonDestroy(hwnd_);
             if (wParam && OnEndSession) OnEndSession();
             return 0;
         case WM_DESTROY:

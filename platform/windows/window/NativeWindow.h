@@ -26,6 +26,9 @@ public:
     std::function<void(UINT_PTR)> OnTimer;
     std::function<void(const std::function<void()>&)> Guard;
     std::function<void()> OnEndSession;  // the user logs off or the system shuts down
+    // The session is about to end: empty where it may, else why not yet (the session's end is
+    // then held with those words, and the window's close asked for, which shows them in its box).
+    std::function<std::string()> OnSessionEnding;
 
     void Show();
     bool Active() const { return rules_.Active() && !IsIconic(hwnd_); }
