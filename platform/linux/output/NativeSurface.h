@@ -22,9 +22,6 @@ public:
     NativeSurface(DrawingSurface& self, NativeWindow& owner, ErrorReports& reports);
     ~NativeSurface();
 
-    // Reports a failure in an error box and stays unable to draw until the next retry.
-    bool Initialize();
-    void Finalize();
     // Nothing here waits for the display: the frames are paced to its usual 60 Hz.
     uint64_t RefreshPeriod() const { return 1000000 / 60; }
     void DrawText(bool on) { back_.DrawsText = on; }
@@ -35,6 +32,10 @@ public:
     void Flip();
 
 private:
+    // Made as the window is shown; a failure is reported in an error box, and the surface stays
+    // unable to draw until the next retry.
+    bool Initialize();
+    void Finalize();
     void Retry();    // a failed surface tries again at the end of a move or resize
     void Repaint();  // shows the last back surface again whole, without waiting
     void Present(bool whole);
