@@ -52,7 +52,7 @@ const Option Table[] = {
      }},
     {"period", "S", "a mode change every S seconds (0: off) from the start; saved",
      [](Options& o, const char* v) {
-         return Given(v, 0, 2147483647, o.period, "--period takes a whole number of seconds, 0 or more");
+         return Given(v, 0, 2147483647, o.period, "--period takes a whole number of seconds from 0 to 2147483647");
      }},
     {"mode", "N", "start in mode N (0 to 4) instead of the saved one; saved",
      [](Options& o, const char* v) { return Given(v, 0, 4, o.mode, "--mode takes a whole number from 0 to 4"); }},

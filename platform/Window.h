@@ -25,20 +25,23 @@ std::uintptr_t HostWindowFor(std::uintptr_t named, bool root);
 
 class NativeWindow;  // the platform's own part
 
-// The main window as its owner sees it: caption, hint, client area, and the events it raises.
-class Window {
-public:
-    Window(const std::string& caption, int clientWidth, int clientHeight, WindowShape shape = {});
-    ~Window();
-    Window(const Window&) = delete;
-    Window& operator=(const Window&) = delete;
-
+// The events a window raises, and its hint: what the window's rules (platform/shared) act on.
+struct WindowEvents {
     std::function<bool()> OnClose;  // false keeps the window open
     std::function<void(int key, control::Modifiers)> OnKeyDown;  // the desktop's virtual-key code
     std::function<void(control::Modifiers)> OnMouseWheelUp;
     std::function<void(control::Modifiers)> OnMouseWheelDown;
 
     components::HoverHint Hint;
+};
+
+// The main window as its owner sees it: caption, hint, client area, and the events it raises.
+class Window : public WindowEvents {
+public:
+    Window(const std::string& caption, int clientWidth, int clientHeight, WindowShape shape = {});
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
 
     bool DrawsIntoAHostWindow() const { return drawsIntoAHost_; }
     NativeWindow& Native() const { return *native_; }

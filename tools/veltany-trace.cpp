@@ -135,8 +135,9 @@ class Trace {
 public:
     explicit Trace(bool check) : check_(check) {}
 
-    // A script's line, split into words: its verb and the verb's arguments.
-    void Run(const std::vector<std::string>& w);
+    // A script's line: its verb, then its arguments split into words, or the rest of the line as
+    // one path (which may hold spaces).
+    void Run(const std::string& line);
 
     // A png or save that failed: the run goes on, and its status tells.
     bool Failed() const { return failed_; }
@@ -147,6 +148,7 @@ private:
         const char* name;
         std::size_t fewest, most;  // how many words may follow it
         void (Trace::*run)(const Words&);
+        bool takesAPath = false;  // its one argument is the rest of the line
     };
     static const Verb Verbs[];
 
@@ -178,7 +180,8 @@ private:
     void DumpState(const Words&) { Dump(state_); }
 
     // One step of the motion rules alone, its ratios drawn from the seed given, the phase given
-    // by its 64 bits (so that no build reads it differently); as seed, it leaves the generator there.
+    // by its 64 bits (so that no build reads it differently): "0x" and 16 hex digits of either case;
+    // as seed, it leaves the generator there.
     void Step(const Words& w) {
         const auto rm = static_cast<int32_t>(Whole(w[1], INT32_MIN, INT32_MAX));
         const auto p = static_cast<double>(Whole(w[2], 0, 3));
@@ -186,7 +189,7 @@ private:
         const auto T = static_cast<double>(Whole(w[4], INT32_MIN, INT32_MAX));
         const auto seed = static_cast<uint32_t>(Whole(w[5], 0, UINT32_MAX));
         Expect(w[6].size() == 18 && w[6].compare(0, 2, "0x") == 0 &&
-               w[6].find_first_not_of("0123456789abcdef", 2) == std::string::npos);
+               w[6].find_first_not_of("0123456789abcdefABCDEF", 2) == std::string::npos);
         const uint64_t bits = std::strtoull(w[6].c_str() + 2, nullptr, 16);
         double v = 0;
         std::memcpy(&v, &bits, sizeof v);
@@ -257,14 +260,35 @@ private:
 // The script's verbs; the manual page describes each.
 const Trace::Verb Trace::Verbs[] = {
     {"seed", 1, 1, &Trace::Seed},   {"set", 2, 2, &Trace::Set},   {"start", 0, 0, &Trace::Start},
-    {"frame", 0, 1, &Trace::Frame}, {"dump", 0, 0, &Trace::DumpState}, {"png", 1, 1, &Trace::Png},
+    {"frame", 0, 1, &Trace::Frame}, {"dump", 0, 0, &Trace::DumpState}, {"png", 1, 1, &Trace::Png, true},
     {"key", 1, 3, &Trace::Key},     {"wheel", 1, 3, &Trace::Wheel}, {"tick", 0, 1, &Trace::Tick},
-    {"load", 1, 1, &Trace::Load},   {"save", 1, 1, &Trace::Save},   {"step", 6, 6, &Trace::Step},
+    {"load", 1, 1, &Trace::Load, true}, {"save", 1, 1, &Trace::Save, true}, {"step", 6, 6, &Trace::Step},
 };
 
-void Trace::Run(const std::vector<std::string>& w) {
+constexpr const char* Blanks = " \t\v\f\r";
+
+std::vector<std::string> SplitWords(const std::string& text) {
+    std::istringstream words(text);
+    std::vector<std::string> w;
+    for (std::string word; words >> word;) w.push_back(word);
+    return w;
+}
+
+void Trace::Run(const std::string& line) {
+    const std::size_t start = line.find_first_not_of(Blanks);
+    const std::size_t end = line.find_first_of(Blanks, start);
+    const std::string name = line.substr(start, end - start);
+    const std::string rest = end == std::string::npos ? "" : line.substr(end);
     for (const Verb& verb : Verbs) {
-        if (w[0] != verb.name) continue;
+        if (name != verb.name) continue;
+        Words w{name};
+        if (verb.takesAPath) {
+            // The path as written, spaces inside it included; only the blanks around it go.
+            const std::size_t first = rest.find_first_not_of(Blanks);
+            if (first != std::string::npos) w.push_back(rest.substr(first, rest.find_last_not_of(Blanks) + 1 - first));
+        } else {
+            for (std::string& word : SplitWords(rest)) w.push_back(std::move(word));
+        }
         Expect(w.size() >= verb.fewest + 1 && w.size() <= verb.most + 1);
         (this->*verb.run)(w);
         return;
@@ -324,12 +348,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "veltany-trace: line %ld: cannot understand: %s\n", number, Excerpt(line).c_str());
             return Finish(2);
         }
-        std::istringstream words(line);
-        std::vector<std::string> w;
-        for (std::string word; words >> word;) w.push_back(word);
-        if (w.empty() || w[0][0] == '#') continue;
+        const std::size_t first = line.find_first_not_of(Blanks);
+        if (first == std::string::npos || line[first] == '#') continue;
         try {
-            trace.Run(w);
+            trace.Run(line);
         } catch (const Malformed&) {
             std::fflush(stdout);
             std::fprintf(stderr, "veltany-trace: line %ld: cannot understand: %s\n", number, Excerpt(line).c_str());

@@ -22,6 +22,7 @@ import sys
 # headers show), and the system libraries beyond the C and C++ standard ones.
 PORTABLE = {"animation", "control", "components"}
 SEAM = {"platform"} | PORTABLE  # platform/*.h: the headers every platform implements
+SHARED = {"platform/shared"} | SEAM  # and what every platform shares
 L = "platform/linux/"
 # What every build holds: the portable rooms reach no POSIX-only or Windows-only header, the
 # settings' rules reach their files through the seam, and the programs see the seam alone.
@@ -34,6 +35,8 @@ PORTABLE_ROOMS = {
     "veltany_settings": ({"animation", "settings"} | SEAM, set()),
     "veltany_options": ({"components"}, set()),
     "veltany_seam": (PORTABLE, set()),
+    # What every platform shares, the window's rules: portable, over the seam alone.
+    "veltany_shared": (SEAM, set()),
     "veltany": ({"settings"} | SEAM, set()),
     "veltany-trace": ({"settings"} | SEAM, set()),
 }
@@ -44,10 +47,8 @@ MAY_USE = {
     "veltany_os": (SEAM, {"posix"}),
     "veltany_x11": ({L + "os"} | SEAM, {"X11", "posix"}),
     "veltany_drawing": ({"animation"}, {"freetype", "fontconfig", "png", "posix"}),
-    # The keyboard's modifiers and the key numbers are the commands' own.
-    "veltany_events": ({"control", "animation", "platform"}, {"X11"}),
-    "veltany_window": ({L + "events", L + "drawing", L + "x11"} | SEAM, {"X11"}),
-    "veltany_output": ({L + "drawing", L + "window", L + "x11"} | SEAM, {"X11", "posix"}),
+    "veltany_window": ({L + "drawing", L + "x11"} | SHARED, {"X11"}),
+    "veltany_output": ({L + "drawing", L + "window", L + "x11"} | SHARED, {"X11", "posix"}),
     "veltany_errorbox": ({L + "drawing", L + "window", L + "output", L + "x11"} | SEAM, {"X11"}),
     "veltany_loop": ({L + "errorbox", L + "drawing", L + "window", L + "os", L + "x11"} | SEAM, {"X11", "posix"}),
     "veltany_trace_output": ({L + "drawing", L + "files"} | SEAM, set()),
@@ -63,7 +64,7 @@ MAY_USE_WINDOWS = {
     "veltany_os": (SEAM, {"windows"}),
     "veltany_files": ({W + "os"} | SEAM, {"windows"}),
     "veltany_drawing": ({W + "os"} | SEAM, {"windows"}),
-    "veltany_window": ({W + "os"} | SEAM, {"windows"}),
+    "veltany_window": ({W + "os"} | SHARED, {"windows"}),
     "veltany_errorbox": ({W + "window", W + "os"} | SEAM, {"windows"}),
     "veltany_output": ({W + "drawing", W + "window", W + "os"} | SEAM, {"windows"}),
     "veltany_loop": ({W + "window", W + "os"} | SEAM, {"windows"}),

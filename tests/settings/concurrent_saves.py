@@ -13,6 +13,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "window"))
+from harness import preloadable  # noqa: E402  the window tests' own
+
 SAVES = 1500
 WHOLE = re.compile(r"; mine\n\[FORM1\]\ntime_sec=(\d+)\nmode=\1\n\[Other\]\nkeep=yes\n")
 
@@ -63,12 +66,13 @@ def main():
     # Owners and modes refused: the file is saved all the same.
     # A sanitized driver wants its runtime first; the preload is harmless to it.
     asan = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS", ""), "verify_asan_link_order=0"]))
-    env = dict(os.environ, LD_PRELOAD=refuse, ASAN_OPTIONS=asan)
+    env = dict(os.environ, LD_PRELOAD=preloadable(refuse), ASAN_OPTIONS=asan)
     for name in ("new.ini", "option.ini"):
         target = os.path.join(folder, name)
         out = subprocess.run([trace], input="set time 7\nset rm 2\nsave %s\n" % target, text=True,
                              capture_output=True, env=env)
-        if out.returncode != 0 or "time_sec=7\nmode=2\n" not in open(target).read():
+        # The refusal must have been in place: a preload the loader could not find is said there.
+        if out.returncode != 0 or "time_sec=7\nmode=2\n" not in open(target).read() or "LD_PRELOAD" in out.stderr:
             fail("%s not saved where modes are refused: %d %s" % (name, out.returncode, out.stderr))
     print("ok: %d saves by three drivers at once, %d reads, each whole; saved where modes are refused" % (3 * SAVES, reads))
     print("1 passed, 0 failed")

@@ -32,7 +32,8 @@ def fail(message):
 
 
 def ours(name):
-    return name.startswith("option.ini.veltany-save")
+    """A save's lock, which is its new file too, killed with it."""
+    return name == "option.ini.veltany-lock"
 
 
 def main():

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Root saving in another user's folder while that user holds the folder's lock: the user swaps
+"""Root saving in another user's folder while that user holds the file's lock: the user swaps
 his file for his own link to a file of root's that has a second hard link (as a program in
 /usr/bin may have), then lets go. Neither veltany-add-to-xscreensaver nor the driver's save (the
 window's save code) may write through that link: each refuses, and root's file is as it was.
@@ -45,7 +45,10 @@ def attempt(name, command, file_name, stdin=None, hard_link=False):
     else:
         open(rc, "w").write("[FORM1]\nmode=1\n" if file_name == "option.ini" else "programs:\n")
         os.chown(rc, NOBODY, NOBODY)
-    held = os.open(home, os.O_RDONLY | os.O_DIRECTORY)
+    # The file's lock, held as a save holds it: made by us alone, its flock ours.
+    lock = rc + ".veltany-lock"
+    held = os.open(lock, os.O_RDWR | os.O_CREAT | os.O_EXCL | os.O_NOFOLLOW, 0o600)
+    os.fchown(held, NOBODY, NOBODY)
     fcntl.flock(held, fcntl.LOCK_EX)
     process = subprocess.Popen(command, env=dict(os.environ, HOME=home), stdin=subprocess.PIPE,
                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
@@ -58,6 +61,7 @@ def attempt(name, command, file_name, stdin=None, hard_link=False):
         os.unlink(rc)
         os.symlink(target, rc)
         os.lchown(rc, NOBODY, NOBODY)
+    os.unlink(lock)  # let go, as a save that ends removes its lock
     os.close(held)
     process.wait(timeout=60)
     out, err = process.stdout.read(), process.stderr.read()

@@ -13,6 +13,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "window"))
+from harness import preloadable  # noqa: E402  the window tests' own
+
 MINE = "# mine\nprograms:\t\\\n  maze --root \\n\n"
 ROOT = os.geteuid() == 0
 NOBODY = 65534
@@ -138,10 +141,10 @@ def main():
         if how == "rename":
             other = os.path.join(folder, "theirs")
             open(other, "w").write(theirs)
-            out = run(command, folder, LD_PRELOAD=sys.argv[2], INJECT_RENAME_IN=other)
+            out = run(command, folder, LD_PRELOAD=preloadable(sys.argv[2]), INJECT_RENAME_IN=other)
             expected = theirs
         else:
-            out = run(command, folder, LD_PRELOAD=sys.argv[2], INJECT_APPEND="# appended\n")
+            out = run(command, folder, LD_PRELOAD=preloadable(sys.argv[2]), INJECT_APPEND="# appended\n")
             expected = MINE + "# appended\n"
         now = open(rc).read()
         expect(out.returncode == 0 and "-select %d" % (3 if how == "rename" else 2) in out.stdout,

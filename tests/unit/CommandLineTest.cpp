@@ -96,6 +96,10 @@ TEST(CommandLine, AnErrorNamesTheOptionAndWhatIsWrongWithIt) {
         {{"stray"}, "unexpected argument: stray"},
         {{"--", "--root"}, "unexpected argument: --root"},
         {{"-"}, "unexpected argument: -"},
+        // A value out of range is told with the range, its top included.
+        {{"--period", "99999999999"}, "--period takes a whole number of seconds from 0 to 2147483647"},
+        {{"--period", "-1"}, "--period takes a whole number of seconds from 0 to 2147483647"},
+        {{"--scale", "9"}, "--scale takes a whole number from 1 to 8"},
     };
     for (const auto& [words, message] : cases) {
         const Options o = Parse(words);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -29,8 +30,12 @@ using veltany::settings::IniWriteError;
 namespace {
 
 constexpr uid_t Nobody = 65534;
+// A team: a group of its own, and a member of it who is neither root nor nobody.
+constexpr gid_t Team = 4200;
+constexpr uid_t Member = 4201;
 
-
+// Who saves: root, nobody, or the team's member (in the team's group too).
+enum class Saver { Root, AsNobody, AsMember };
 
 struct stat Stat(const std::string& path) {
     struct stat st {};
@@ -38,10 +43,10 @@ struct stat Stat(const std::string& path) {
     return st;
 }
 
-// Saves rm 3 and time 1050 (as nobody when asked, since root ignores permissions): 0 saved,
-// 1 "Unable to write to" the path with the failure's cause, 2 anything else, 3 the message
-// without its cause.
-int SaveAs(const std::string& path, bool asNobody) {
+// Saves rm 3 and time 1050 (as nobody or the team's member when asked, since root ignores
+// permissions): 0 saved, 1 "Unable to write to" the path with the failure's cause, 2 anything
+// else, 3 the message without its cause.
+int SaveAs(const std::string& path, Saver who) {
     auto save = [&] {
         AnimationState s;
         s.rm = 3;
@@ -54,10 +59,15 @@ int SaveAs(const std::string& path, bool asNobody) {
             return e.Cause().empty() ? 3 : 1;
         }
     };
-    if (!asNobody) return save();
+    if (who == Saver::Root) return save();
     const pid_t pid = fork();
     if (pid == 0) {
-        if (setgid(Nobody) != 0 || setuid(Nobody) != 0) _exit(99);
+        const gid_t team[] = {Team};
+        const bool member = who == Saver::AsMember;
+        if (setgroups(member ? 1 : 0, team) != 0 || setgid(member ? Member : Nobody) != 0 ||
+            setuid(member ? Member : Nobody) != 0) {
+            _exit(99);
+        }
         _exit(save());
     }
     int status = 0;
@@ -102,11 +112,11 @@ constexpr off_t Growth = 3;
 }  // namespace
 
 TEST(SafeSave, FailingOrGuardedSavesKeepTheFileWholeAndReportExactly) {
-    if (geteuid() != 0) GTEST_SKIP() << "needs root: mounts a tmpfs, changes owners, drops to nobody";
+    if (geteuid() != 0) GTEST_SKIP() << "needs root: mounts a tmpfs, changes owners, drops to nobody and to a member of a team";
     struct Case {
         const char* what;
         std::function<void(Scratch&, const std::string&)> make;
-        bool asNobody;
+        Saver who;
         bool saved;  // whether the new values must be in the file
     };
     const Case cases[] = {
@@ -121,33 +131,44 @@ TEST(SafeSave, FailingOrGuardedSavesKeepTheFileWholeAndReportExactly) {
              close(filler);
              ASSERT_EQ(fs::space(d.Path()).available, 0u);
          },
-         false, false},
+         Saver::Root, false},
         {"a read-only file in a writable folder",
          [](Scratch&, const std::string& path) {
              Put(path, Old);
              ASSERT_EQ(0, chown(path.c_str(), Nobody, Nobody));
              chmod(path.c_str(), 0444);
          },
-         true, false},
+         Saver::AsNobody, false},
         {"another user's file saved as root",
          [](Scratch&, const std::string& path) {
              Put(path, Old);
              ASSERT_EQ(0, chown(path.c_str(), Nobody, Nobody));
              chmod(path.c_str(), 0640);
          },
-         false, true},
+         Saver::Root, true},
+        {"another user's file in the team's shared folder, saved by another of the team",
+         [](Scratch& d, const std::string& path) {
+             // Group-writable, not sticky: the member may make a file there and rename it over
+             // the other's, but cannot give it the other's owner.
+             ASSERT_EQ(0, chown(d.Path().c_str(), 0, Team));
+             chmod(d.Path().c_str(), 0770);
+             Put(path, Old);
+             ASSERT_EQ(0, chown(path.c_str(), Nobody, Team));
+             chmod(path.c_str(), 0660);
+         },
+         Saver::AsMember, true},
         {"a hard link",
          [](Scratch& d, const std::string& path) {
              Put(path, Old);
              fs::create_hard_link(path, d.File("other-name.ini"));
          },
-         false, true},
+         Saver::Root, true},
         {"a read-only file saved as root",
          [](Scratch&, const std::string& path) {
              Put(path, Old);
              chmod(path.c_str(), 0444);
          },
-         false, false},
+         Saver::Root, false},
         {"another user's link, in a shared folder, to a file of root's",
          [](Scratch& d, const std::string& path) {
              const std::string mine = d.File("private/root.conf");
@@ -157,13 +178,13 @@ TEST(SafeSave, FailingOrGuardedSavesKeepTheFileWholeAndReportExactly) {
              ASSERT_EQ(0, symlink(mine.c_str(), path.c_str()));
              ASSERT_EQ(0, lchown(path.c_str(), Nobody, Nobody));
          },
-         false, false},
+         Saver::Root, false},
         {"a huge sparse file",
          [](Scratch&, const std::string& path) {
              Put(path, "[FORM1]\nmode=2\n");
              fs::resize_file(path, 3ull << 30);
          },
-         false, false},
+         Saver::Root, false},
     };
     for (const Case& c : cases) {
         Scratch dir;
@@ -173,7 +194,7 @@ TEST(SafeSave, FailingOrGuardedSavesKeepTheFileWholeAndReportExactly) {
         const struct stat before = Stat(path);
         const bool huge = before.st_size > (1 << 30);
         const std::string oldBytes = huge ? "" : Slurp(path);
-        const int rc = SaveAs(path, c.asNobody);
+        const int rc = SaveAs(path, c.who);
         ASSERT_NE(rc, 2) << c.what << ": the failure named the wrong file";
         const struct stat after = Stat(path);
         const std::string bytes = huge ? "" : Slurp(path);
@@ -195,6 +216,7 @@ TEST(SafeSave, FailingOrGuardedSavesKeepTheFileWholeAndReportExactly) {
         }
         for (const auto& entry : fs::directory_iterator(dir.Path())) {
             EXPECT_EQ(entry.path().string().find(".veltany-save."), std::string::npos) << c.what << ": a temporary was left";
+            EXPECT_EQ(entry.path().string().find(".veltany-lock"), std::string::npos) << c.what << ": the lock was left";
         }
     }
 }
@@ -208,7 +230,7 @@ TEST(SafeSave, AHugeFileStartsWithTheDefaultsWithoutBeingHeld) {
     s.rm = 2;
     veltany::settings::ReadParams(s, path);
     EXPECT_EQ(s.rm, 2);
-    EXPECT_EQ(SaveAs(path, false), 1);
+    EXPECT_EQ(SaveAs(path, Saver::Root), 1);
     EXPECT_EQ(fs::file_size(path), 100ull << 30);
 }
 
@@ -222,7 +244,7 @@ TEST(SafeSave, AStrayTemporaryOfOursIsRemovedAndAForeignOneKept) {
     const std::string prefix = veltany::platform::TemporaryFor(path);
     const std::string mine[] = {prefix + "my-notes-2025", prefix + "txt", prefix + "Ab3xYz7", prefix};
     for (const std::string& name : mine) Put(name, "the user's");
-    EXPECT_EQ(SaveAs(path, false), 0);
+    EXPECT_EQ(SaveAs(path, Saver::Root), 0);
     EXPECT_EQ(Slurp(path), New);
     EXPECT_FALSE(fs::exists(temp));
     for (const std::string& name : mine) EXPECT_EQ(Slurp(name), "the user's") << name;
@@ -230,13 +252,14 @@ TEST(SafeSave, AStrayTemporaryOfOursIsRemovedAndAForeignOneKept) {
     // A folder of that name is not ours to remove; the save still goes by a name of its own.
     fs::create_directory(temp);
     Put(path, Old);
-    EXPECT_EQ(SaveAs(path, false), 0);
+    EXPECT_EQ(SaveAs(path, Saver::Root), 0);
     EXPECT_EQ(Slurp(path), New);
     EXPECT_TRUE(fs::is_directory(temp));
 }
 
-// Anyone who may read the folder can hold its lock: a save waits a little, then goes on alone,
-// whole, instead of hanging (a close, or an ending on a signal, would never finish).
+// Anyone who may read the folder can hold a flock on it: that never holds a save up (a close, or
+// an ending on a signal, would never finish); a save's own lock is a file in the folder, which
+// only those who may write there can make.
 TEST(SafeSave, AForeignHoldOfTheFoldersLockDelaysASaveButNeverStopsIt) {
     Scratch dir;
     const std::string path = dir.File("option.ini");
@@ -244,7 +267,7 @@ TEST(SafeSave, AForeignHoldOfTheFoldersLockDelaysASaveButNeverStopsIt) {
     const int held = open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(held, 0);
     ASSERT_EQ(flock(held, LOCK_EX), 0);  // another open of the folder: its own lock, as another process's
-    EXPECT_EQ(SaveAs(path, false), 0);
+    EXPECT_EQ(SaveAs(path, Saver::Root), 0);
     EXPECT_EQ(Slurp(path), New);
     EXPECT_TRUE(veltany::platform::SaveFile(dir.File("shot.png"), "picture"));
     EXPECT_EQ(Slurp(dir.File("shot.png")), "picture");
@@ -267,7 +290,7 @@ TEST(SafeSave, ExtendedAttributesAndAclsStay) {
     };
     const std::string before = attributes();
     const struct stat old = Stat(path);
-    EXPECT_EQ(SaveAs(path, false), 0);
+    EXPECT_EQ(SaveAs(path, Saver::Root), 0);
     EXPECT_EQ(Slurp(path), New);
     EXPECT_EQ(attributes(), before);
     char note[8] = {};

@@ -16,6 +16,7 @@ import time
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.actions.action_builder import ActionBuilder
 from selenium.webdriver.common.actions.wheel_input import ScrollOrigin
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
@@ -185,6 +186,44 @@ def test_keys_and_wheel(ctx):
     wait_until(lambda: p.state()[1] == 9, 10, "Alt+Down did not take the period to 9: %s" % (p.state(),))
     p.wheel(1, held=(Keys.ALT,))
     wait_until(lambda: p.state()[1] == 10, 10, "Alt and the wheel did not take the period to 10: %s" % (p.state(),))
+
+
+def test_hint_at_the_edges(ctx):
+    """The hint's box goes below the pointer, its left edge at the pointer's, and stays on the page
+    at all four edges: moved left from the right edge, above the pointer at the bottom one. The
+    page is lower than the canvas, and the pointer rests on the canvas near each of its edges."""
+    p = ctx.page(size=(500, 300))
+    hint = "return (function (h) { var r = h.getBoundingClientRect(); " \
+           "return [getComputedStyle(h).display !== 'none' && h.style.visibility !== 'hidden', " \
+           "Math.round(r.left), Math.round(r.top), Math.round(r.width), Math.round(r.height), " \
+           "document.documentElement.clientWidth, document.documentElement.clientHeight]; })(document.getElementById('hint'))"
+    c = p.driver.execute_script("var r = arguments[0].getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]",
+                                p.canvas)
+    vw, vh = p.driver.execute_script(hint)[5:7]
+    left, top, right, bottom = int(c[0]) + 3, max(0, int(c[1])) + 3, min(vw, int(c[2])) - 3, min(vh, int(c[3])) - 3
+    check(left > 12 and right + 3 >= vw - 60 and bottom + 3 == vh, "the canvas %s does not lie as the test needs in %dx%d"
+          % (c, vw, vh))
+    mx, my = (left + right) // 2, (top + bottom) // 2
+
+    def move(x, y):
+        action = ActionBuilder(p.driver)
+        action.pointer_action.move_to_location(x, y)
+        action.perform()
+
+    for where, (x, y) in (("left", (left, my)), ("top", (mx, top)), ("right", (right, my)), ("bottom", (mx, bottom)),
+                          ("bottom right", (right, bottom))):
+        move(left - 10, my)  # off the canvas, in the page's margin: the pointer leaves, and comes back
+        time.sleep(0.1)
+        move(x, y)
+        shown, hl, ht, w, h, vw, vh = wait_until(lambda: (lambda v: v if v[0] else None)(p.driver.execute_script(hint)),
+                                                 5, "no hint near the %s edge" % where)
+        want = (max(0, min(x, vw - w)), y + 20 if y + 20 + h <= vh else y - 2 - h)
+        check(0 <= hl and hl + w <= vw and 0 <= ht and ht + h <= vh,
+              "near the %s edge the hint %s leaves the page of %dx%d" % (where, (hl, ht, w, h), vw, vh))
+        check((hl, ht) == want, "near the %s edge, the pointer at %d,%d, the hint is at %d,%d, not %d,%d"
+              % (where, x, y, hl, ht, *want))
+        if where == "bottom right":
+            p.shot("hint-at-the-edges")
 
 
 def test_automatic_change(ctx):

@@ -1,4 +1,5 @@
 """Runs the real program in a real X server (Xvfb) and looks at it as a user would."""
+import atexit
 import os
 import re
 import shutil
@@ -12,6 +13,35 @@ CAPTION_PATTERN = " 1[.]0 - "
 BLUE = (0, 0, 255)
 WHITE = (255, 255, 255)
 HINT_BACK = (0xFF, 0xFF, 0xE1)
+
+
+def own_home():
+    """Gives this test, and every program it starts, a home of its own (removed at its end), so
+    that nothing they keep (openbox's log, a browser's profile, Wine's menus) reaches the user's:
+    HOME, and the XDG folders left to their places under it. A test that wants another home
+    passes its own."""
+    home = tempfile.mkdtemp(prefix="veltany-home-")
+    atexit.register(shutil.rmtree, home, True)
+    os.environ["HOME"] = home
+    for name in ("XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"):
+        os.environ.pop(name, None)
+
+
+own_home()
+
+
+def preloadable(library):
+    """The library as LD_PRELOAD can name it: the loader splits that list at spaces and colons, so
+    one whose path holds either (a clone in "~/with space") is named by a link in a folder that
+    holds neither, which every user may read."""
+    if not re.search(r"[ :]", library):
+        return library
+    folder = tempfile.mkdtemp(prefix="veltany-preload-", dir="/tmp")
+    atexit.register(shutil.rmtree, folder, True)
+    os.chmod(folder, 0o755)
+    link = os.path.join(folder, "preload.so")
+    os.symlink(os.path.abspath(library), link)
+    return link
 
 
 # Who runs the program where a test needs someone unprivileged: as root, nobody; as an ordinary
@@ -72,7 +102,9 @@ class Display:
 class Program:
     """One copy of the program in a folder of its own, since its settings live beside it."""
 
-    def __init__(self, display, binary, folder=None, user=None, settings=None, env=None, args=(), window=True):
+    def __init__(self, display, binary, folder=None, user=None, settings=None, env=None, args=(), window=True,
+                 prefix=()):
+        """prefix: a command the program runs under (prlimit, to set a limit)."""
         self.display = display
         self.folder = folder or tempfile.mkdtemp(prefix="veltany-")
         self.binary = os.path.join(self.folder, "veltany")
@@ -81,7 +113,7 @@ class Program:
         if settings is not None:
             with open(os.path.join(self.folder, "option.ini"), "w", newline="") as f:
                 f.write(settings)
-        command = [self.binary] + list(args)
+        command = list(prefix) + [self.binary] + list(args)
         if user:
             command = ["setpriv", "--reuid", user, "--regid", "nogroup", "--clear-groups"] + command
         self.env = dict(display.env, **(env or {}))

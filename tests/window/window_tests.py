@@ -6,6 +6,7 @@ usage: window_tests.py TEST --app PATH --trace PATH --closer PATH --out DIR
 import argparse
 import os
 import re
+import shlex
 import shutil
 import signal
 import struct
@@ -17,7 +18,7 @@ import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import (BLUE, CAPTION, HINT_BACK, UNPRIVILEGED, AS_UNPRIVILEGED, WHITE, Display, Failure,  # noqa: E402
-                     Program, bright, check, eventually, give, wait_until)
+                     Program, bright, check, eventually, give, preloadable, wait_until)
 
 TITLE_BOX = (10, 8, 200, 30)     # the 12-point title line
 STATUS_BOX = (10, 30, 110, 45)   # the 8-point status line
@@ -218,6 +219,27 @@ def test_hint(ctx):
     check(shown.count(HINT_BACK) > 200, "no hint after the pointer rested")
     time.sleep(max(0, moved + 3.6 - time.time()))
     check(p.shot().count(HINT_BACK) == 0, "the hint stayed past its time")
+
+
+def test_hint_at_the_edges(ctx):
+    """The hint is the window's own picture: its box goes below the pointer, its left edge at the
+    pointer's, and stays in the window at all four edges, moved left from the right edge, above
+    the pointer at the bottom one. The pointer leaves the window before each rest."""
+    ctx.display.run("xdotool", "mousemove", "1000", "700")
+    p = ctx.launch()
+    x0, y0, w, h = p.geometry()
+    for where, (x, y) in (("left", (1, 200)), ("top", (150, 1)), ("right", (w - 2, 200)), ("bottom", (150, h - 2)),
+                          ("bottom right", (w - 2, h - 2))):
+        ctx.display.run("xdotool", "mousemove", "1000", "700")
+        wait_until(lambda: p.shot().count(HINT_BACK) == 0, 4, "the hint did not go with the pointer")
+        ctx.display.run("xdotool", "mousemove", str(x0 + x), str(y0 + y))
+        box = eventually(lambda: hint_box(p.shot(os.path.join(ctx.args.out, "hint-%s.png" % where.replace(" ", "-")))), 5)
+        bw, bh = box[2] - box[0] + 1 + 2, box[3] - box[1] + 1 + 2  # the pale inside, and its border
+        want = (min(x, w - bw), y + 20 if y + 20 + bh <= h else y - 2 - bh)
+        check(box[0] - 1 >= 0 and box[2] + 1 < w and box[1] - 1 >= 0 and box[3] + 1 < h,
+              "near the %s edge the hint %s leaves the window of %dx%d" % (where, box, w, h))
+        check((box[0] - 1, box[1] - 1) == want, "near the %s edge, the pointer at %d,%d, the hint is at %d,%d, not %d,%d"
+              % (where, x, y, box[0] - 1, box[1] - 1, *want))
 
 
 def test_every_close_request(ctx):
@@ -594,6 +616,53 @@ def test_installed_settings(ctx):
         shutil.rmtree(os.path.join(home, where), ignore_errors=True)
 
 
+class Skipped(Exception):
+    pass
+
+
+def test_root_through_a_users_link(ctx):
+    """Root runs the window with a user's HOME (as sudo -E leaves it), the program's folder
+    read-only, and the user's ~/.config his link to a folder of root's: root neither reads the
+    settings through that link nor makes its folder there; the save is refused with the box, and
+    standard error says why. Needs root (the user is nobody, the folder a read-only mount)."""
+    if os.geteuid() != 0:
+        raise Skipped("needs root: root saving in another user's home, through his link")
+    folder = tempfile.mkdtemp(prefix="veltany-ro-")
+    shutil.copy(ctx.args.app, os.path.join(folder, "veltany"))
+    subprocess.run(["mount", "--bind", folder, folder], check=True)
+    try:
+        subprocess.run(["mount", "-o", "remount,bind,ro", folder], check=True)
+        home = tempfile.mkdtemp(prefix="veltany-home-")
+        shutil.chown(home, "nobody", "nogroup")
+        roots = tempfile.mkdtemp(prefix="veltany-roots-")  # root's, 0700
+        config = os.path.join(home, ".config")
+        os.symlink(roots, config)
+        os.lchown(config, 65534, 65534)
+        env = {"HOME": home, "XDG_CONFIG_HOME": ""}
+        for settings in (None, "[FORM1]\nmode=3\n"):
+            if settings:  # root's own settings behind the link: not the user's, so not read
+                os.mkdir(os.path.join(roots, "veltany"), 0o700)
+                with open(os.path.join(roots, "veltany", "option.ini"), "w") as f:
+                    f.write(settings)
+            before = sorted(os.walk(roots))
+            p = ctx.launch(folder=folder, env=env)
+            wait_status(ctx, p, 0, 0, 0, "through-a-link-start")
+            p.key("Up")
+            wait_status(ctx, p, 1, 0, 0, "through-a-link-keys")
+            open_error_box(ctx, p, "through-a-link-box")
+            check(sorted(os.walk(roots)) == before, "root's folder was written through the user's link: %s"
+                  % sorted(os.walk(roots)))
+            check(p.stop() == 0, "SIGTERM under the box did not end the program cleanly")
+            err = p.errors()
+            check("Unable to write to %s/veltany/option.ini" % config in err and "link of another user's" in err,
+                  "standard error was %r" % err)
+            check(sorted(os.walk(roots)) == before, "root's folder was written at the end")
+            if settings:
+                check(open(os.path.join(roots, "veltany", "option.ini")).read() == settings, "root's file changed")
+    finally:
+        subprocess.run(["umount", folder], check=False)
+
+
 def blue_square(shot):
     """The magnified surface's place in a screenshot: its bounding box of blue."""
     xs, ys = [], []
@@ -845,8 +914,10 @@ def test_xscreensaver(ctx):
     open(os.path.join(app, "option.ini"), "w").write(settings)
     status = os.path.join(work, "status")
     open(os.path.join(work, "wrap.py"), "w").write(WRAP)
+    # XScreenSaver runs the line with the shell: the paths quoted, since a folder's name may hold spaces.
     open(os.path.join(home, ".xscreensaver"), "w").write(XSCREENSAVER_RC % {
-        "wrap": os.path.join(work, "wrap.py"), "status": status, "app": os.path.join(app, "veltany")})
+        "wrap": shlex.quote(os.path.join(work, "wrap.py")), "status": shlex.quote(status),
+        "app": shlex.quote(os.path.join(app, "veltany"))})
     for root, dirs, files in os.walk(work):
         give(*[os.path.join(root, d) for d in dirs + files])
     give(work)
@@ -966,7 +1037,7 @@ def test_no_screensaver_calls(ctx):
 
 def injected(ctx, **files):
     """The environment that preloads the fault injector with its trigger files."""
-    env = {"LD_PRELOAD": ctx.args.inject}
+    env = {"LD_PRELOAD": preloadable(ctx.args.inject)}
     env.update({"INJECT_" + k.upper(): v for k, v in files.items()})
     return env
 
@@ -1060,6 +1131,57 @@ def test_no_font_for_the_box(ctx):
     check(save_failure_said(err, p.folder) and "no error box: no font for the error box" in err, "stderr was %r" % err)
 
 
+def test_file_size_limit(ctx):
+    """Under ulimit -f 0 a save cannot write a byte: the close brings up the box (the kernel's
+    SIGXFSZ must not end the program), standard error names the file and the cause, and the
+    file and its folder are as they were."""
+    folder = tempfile.mkdtemp(prefix="veltany-fsize-")
+    give(folder)
+    open(os.path.join(folder, "option.ini"), "w").write("[FORM1]\nmode=2\n")
+    give(os.path.join(folder, "option.ini"))
+    p = ctx.launch(folder=folder, user=UNPRIVILEGED, prefix=["prlimit", "--fsize=0", "--"])
+    wait_status(ctx, p, 2, 0, 0, "fsize-start")
+    p.key("Up")
+    wait_status(ctx, p, 3, 0, 0, "fsize-keys")
+    open_error_box(ctx, p, "fsize-box")
+    check(p.stop() == 0, "SIGTERM under the box did not end the program cleanly")
+    err = p.errors()
+    check(re.fullmatch(r"(Veltany: Unable to write to %s/option\.ini\. \([^\n]*File too large[^\n]*\)\n)+"
+                       % re.escape(folder), err), "stderr was %r" % err)
+    check(p.settings() == "[FORM1]\nmode=2\n", "the file became %r" % p.settings())
+    check(sorted(os.listdir(folder)) == ["option.ini", "veltany"], "left behind: %s" % sorted(os.listdir(folder)))
+
+
+def test_font_file_a_fifo(ctx):
+    """A font configuration whose match names a FIFO as the font file: the window is drawn all
+    the same (no open may wait on the FIFO), its texts left out, and standard error says which
+    font could not be used and why."""
+    folder = tempfile.mkdtemp(prefix="veltany-fifo-font-")
+    os.chmod(folder, 0o755)
+    fifo = os.path.join(folder, "font.ttf")
+    os.mkfifo(fifo, 0o644)
+    conf = os.path.join(folder, "fonts.conf")
+    open(conf, "w").write('<?xml version="1.0"?>\n<fontconfig>\n  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>\n'
+                          '  <match target="font"><edit name="file" mode="assign"><string>%s</string></edit></match>\n'
+                          '</fontconfig>\n' % fifo)
+    home = tempfile.mkdtemp(prefix="veltany-")
+    open(os.path.join(home, "option.ini"), "w").write("[FORM1]\nmode=2\n")
+    give(home, os.path.join(home, "option.ini"))
+    p = ctx.launch(folder=home, user=UNPRIVILEGED, env={"FONTCONFIG_FILE": conf})
+    wait_until(lambda: shows_the_swarm(p), 10, "the window was never drawn")
+    first = p.shot().raw
+    wait_until(lambda: p.shot().raw != first, 10, "the swarm does not move")
+    shot = p.shot(os.path.join(ctx.args.out, "fifo-font.png"))
+    strokes = sum(len(without_lone_pixels(shot.mask(*box, bright))) for box in (TITLE_BOX, STATUS_BOX))
+    check(strokes < 10, "text drawn from a FIFO (%d pixels of strokes)" % strokes)
+    p.key("Up")
+    close(ctx, p)
+    err = p.errors()
+    check(err and all(line == "Veltany: cannot use the font %s (not a regular file): its texts are left out" % fifo
+                      for line in err.splitlines()), "stderr was %r" % err)
+    check(p.settings() == "[FORM1]\nmode=3\ntime_sec=0\n", "saved %r" % p.settings())
+
+
 def test_save_failure_message(ctx):
     """The message names the path as built, doubled separator included."""
     p = launch_read_only(ctx, "")
@@ -1082,6 +1204,9 @@ def run(tests, kind, *extra):
     try:
         tests["test_" + args.test](ctx)
         print("1 passed, 0 failed")
+    except Skipped as e:
+        print("skipped: %s" % e)
+        sys.exit(77)
     except Failure as e:
         print("%s test %s: %s (screenshots in %s)" % (kind, args.test, e, args.out))
         print("0 passed, 1 failed")

@@ -3,16 +3,20 @@
 // of any colour with more red than blue (the colours swapped).
 // usage: icon_probe PROGRAM SIZE
 #include <windows.h>
+#include <shellapi.h>
 
 #include <cstdio>
-#include <cstdlib>
+#include <cwchar>
 #include <vector>
 
-int main(int argc, char** argv) {
-    if (argc != 3) return 2;
-    const int size = std::atoi(argv[2]);
+int main() {
+    // The path in UTF-16, as the system passed it: its folder may hold any letters.
+    int argc = 0;
+    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    if (!argv || argc != 3) return 2;
+    const int size = static_cast<int>(std::wcstol(argv[2], nullptr, 10));
     HICON icon = nullptr;
-    if (PrivateExtractIconsA(argv[1], 0, size, size, &icon, nullptr, 1, 0) != 1 || !icon) {
+    if (PrivateExtractIconsW(argv[1], 0, size, size, &icon, nullptr, 1, 0) != 1 || !icon) {
         std::puts("no icon");
         return 1;
     }

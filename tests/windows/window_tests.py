@@ -253,6 +253,65 @@ def test_read_only_settings(ctx):
     check(p.settings() == before, "the read-only file changed: %r" % p.settings())
 
 
+def answer_box(ctx, p, keys, shot=None):
+    """The box the close brings, answered with these keys; its frame as X has it."""
+    box = p.find_window("^Veltany$")
+    if shot:
+        subprocess.run(["import", "-window", box, os.path.join(ctx.args.out, shot)], env=ctx.display.env, timeout=30)
+    place = p.frame(box)
+    ctx.display.run("xdotool", "windowfocus", "--sync", box)
+    for k in keys:
+        ctx.display.run("xdotool", "key", k)
+    return place
+
+
+def test_lock_not_ours(ctx):
+    """A file named as the savers' lock that is not a lock of ours (the user's own) stays as it was,
+    and the save is refused with the box; a lock left by a process that is gone is broken."""
+    for name, lock, saved in (("users", "my own notes\r\n", False),
+                              ("stale", "veltany lock of process 4000000", True)):
+        p = ctx.launch(settings="[FORM1]\r\nmode=1\r\n")
+        path = os.path.join(p.folder, "option.ini.veltany-lock")
+        with open(path, "w", newline="") as f:
+            f.write(lock)
+        linux.wait_status(ctx, p, 1, 0, 0, "lock-%s-start" % name)
+        p.key("Up")
+        linux.wait_status(ctx, p, 2, 0, 0, "lock-%s-up" % name)
+        if saved:
+            p.close()
+            check(not os.path.exists(path), "the stale lock stayed")
+            check(p.settings() == "[FORM1]\r\nmode=2\r\ntime_sec=0\r\n", "saved %r" % p.settings())
+            continue
+        p.key("alt+F4")
+        answer_box(ctx, p, ["Tab", "Return"], "lock-%s-box.png" % name)
+        rc = p.proc.wait(timeout=30)
+        check(rc == 0, "closing without saving ended with %d" % rc)
+        check(os.path.exists(path) and open(path, newline="").read() == lock, "the user's %s went" % os.path.basename(path))
+        check(p.settings() == "[FORM1]\r\nmode=1\r\n", "saved without the lock: %r" % p.settings())
+
+
+def test_box_on_the_screen(ctx):
+    """The box over a window in the screen's corner, at 96, 144 and 192 pixels an inch: inside the
+    screen whole, its title bar and icon seen."""
+    try:
+        for dpi in (96, 144, 192):
+            set_dpi(ctx, dpi)
+            p = ctx.launch(settings="[FORM1]\r\nmode=1\r\n", read_only=True)
+            linux.wait_status(ctx, p, 1, 0, 0, "box-%d-start" % dpi)
+            x, y, _, _ = p.frame()
+            check(x <= 0 and y <= 0, "at %d DPI the window is at %d,%d, not in the corner" % (dpi, x, y))
+            p.key("Up")
+            linux.wait_status(ctx, p, 2, 0, 0, "box-%d-up" % dpi)
+            p.key("alt+F4")
+            bx, by, bw, bh = answer_box(ctx, p, ["Tab", "Return"], "box-%d.png" % dpi)
+            check(bx >= 0 and by >= 0 and bx + bw <= 1024 and by + bh <= 768,
+                  "at %d DPI the box is at %d,%d %dx%d: off the 1024 x 768 screen" % (dpi, bx, by, bw, bh))
+            rc = p.proc.wait(timeout=30)
+            check(rc == 0, "closing without saving ended with %d" % rc)
+    finally:
+        set_dpi(ctx, 96)
+
+
 def saver_picture(ctx, p, name):
     """The screensaver's picture on the 1024 x 768 screen: at scale 1, centred, black around."""
     x0, y0 = (1024 - 401) // 2, (768 - 411) // 2

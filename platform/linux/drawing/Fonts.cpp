@@ -10,7 +10,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 namespace veltany::platform {
 
@@ -60,10 +63,23 @@ void CloseFont(FT_Stream stream) {
     delete stream;
 }
 
+// Why a font cannot be used, said once for its file; its texts are then left out, as where the
+// machine has no font at all.
+void CannotUse(const std::string& file, const char* why) {
+    std::fprintf(stderr, "Veltany: cannot use the font %s (%s): its texts are left out\n", file.c_str(), why);
+}
+
 FT_Face OpenFace(const std::string& file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without waiting on a FIFO or a device a font configuration may name: regular files only.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     struct stat s {};
-    if (fd < 0 || ::fstat(fd, &s) != 0 || s.st_size <= 0) {
+    const char* why = fd < 0 ? std::strerror(errno)
+                      : ::fstat(fd, &s) != 0 ? std::strerror(errno)
+                      : !S_ISREG(s.st_mode) ? "not a regular file"
+                      : s.st_size <= 0      ? "an empty file"
+                                            : nullptr;
+    if (why) {
+        CannotUse(file, why);
         if (fd >= 0) ::close(fd);
         return nullptr;
     }
@@ -76,7 +92,9 @@ FT_Face OpenFace(const std::string& file) {
     args.flags = FT_OPEN_STREAM;
     args.stream = stream;
     FT_Face face = nullptr;
-    return FT_Open_Face(Library(), &args, 0, &face) == 0 ? face : nullptr;
+    if (FT_Open_Face(Library(), &args, 0, &face) == 0) return face;
+    CannotUse(file, "not a font FreeType can read");
+    return nullptr;
 }
 
 class FreeTypeFont final : public Font {

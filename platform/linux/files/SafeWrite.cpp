@@ -3,9 +3,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/random.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -22,6 +24,9 @@ namespace {
 
 thread_local std::string lastFailure;
 
+// What a file's lock is called: its name, then this.
+constexpr const char* LockSuffix = ".veltany-lock";
+
 // Keeps why a save failed, as the call and the system's words; false, for the caller to return.
 bool Failed(const std::string& call) {
     lastFailure = call + ": " + std::strerror(errno);
@@ -34,9 +39,10 @@ bool Refused(const std::string& why) {
     return false;
 }
 
-// How long a save waits for another saver's lock on the folder, and how often it looks, in ms.
-constexpr int LockWait = 2000;
-constexpr int LockPoll = 10;
+// How long a save waits for another save's lock, and how often it looks, in ms: a save holds it
+// for the few milliseconds of its write; one held longer is reported, not worked around.
+constexpr int LockWait = 5000;
+constexpr int LockPoll = 5;
 
 bool WriteAllAt(int fd, const std::string& bytes, off_t at) {
     std::size_t done = 0;
@@ -101,8 +107,10 @@ std::optional<std::string> RealTarget(const std::string& path) {
 // The folder, opened one name at a time through folders alone: a link on the way is followed only
 // where it is ours or root's, as the file's own link is, so that no other user's link (a folder
 // of his swapped for a link to one of ours) leads the save elsewhere. Opened for reading where it
-// may be (so it can be locked), else only as a place to work in.
-Descriptor OpenFolder(const std::string& path) {
+// may be (so it can be locked), else only as a place to work in. With make, a missing folder on
+// the way is made there (mkdirat, private to the user) and opened as any other: never through
+// another user's link, and never a folder made where a link or file of that name appeared.
+Descriptor OpenFolder(const std::string& path, bool make = false) {
     constexpr int MostLinks = 40;
     Descriptor at(::open(path[0] == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
     std::vector<std::string> names;  // still to walk, the next one last
@@ -115,11 +123,16 @@ Descriptor OpenFolder(const std::string& path) {
         names.insert(names.end(), parts.rbegin(), parts.rend());
     };
     push(path);
-    for (int links = 0; at.get() >= 0 && !names.empty();) {
+    for (int links = 0, made = 0; at.get() >= 0 && !names.empty();) {
         const std::string name = names.back();
         names.pop_back();
         if (name == ".") continue;
-        const int next = ::openat(at.get(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        int next = ::openat(at.get(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        // Made, or made by another meanwhile: opened by the same rule (a bounded number of times).
+        while (next < 0 && errno == ENOENT && make && ++made <= MostLinks + 64 &&
+               (::mkdirat(at.get(), name.c_str(), 0700) == 0 || errno == EEXIST)) {
+            next = ::openat(at.get(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        }
         if (next >= 0) {
             at = Descriptor(next);
             continue;
@@ -145,8 +158,14 @@ Descriptor OpenFolder(const std::string& path) {
 
 // A new file's mode, as an ordinary create would give it under the user's umask.
 mode_t CreationMode() {
+#ifdef __EMSCRIPTEN__
+    // The runtime's own umask is a stub that masks everything (0777); under node the files are
+    // the process's, and so is its umask.
+    const auto mask = static_cast<mode_t>(EM_ASM_INT({ return typeof process == 'object' ? process.umask() : 18; }));
+#else
     const mode_t mask = ::umask(0);  // umask can only be read by setting it: put it straight back
     ::umask(mask);
+#endif
     return static_cast<mode_t>(0666 & ~mask);
 }
 
@@ -162,9 +181,12 @@ bool IsTemporaryName(std::string_view name, std::string_view prefix) {
 
 std::string TemporaryPrefix(const SaveTarget& t) { return t.name + ".veltany-save."; }
 
-// Leftovers of our own killed saves go (we hold the folder's lock, so no save of ours is under
-// way); anything else by such a name is not ours to remove.
+// Leftovers of killed saves of the versions that made a temporary of their own beside the lock
+// go, where no such save is under way (they held the folder's flock for the whole save, so ours
+// taken without waiting says none is); anything else by such a name is not ours to remove.
 void ClearStrays(const SaveTarget& t) {
+    const Descriptor folder(::openat(t.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0 || ::flock(folder.get(), LOCK_EX | LOCK_NB) != 0) return;
     const std::string prefix = TemporaryPrefix(t);
     const int listing = ::openat(t.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* dir = listing >= 0 ? ::fdopendir(listing) : nullptr;
@@ -181,8 +203,8 @@ void ClearStrays(const SaveTarget& t) {
     ::closedir(dir);
 }
 
-// A file system without Unix owners or modes (vfat, some network ones) refuses to set them:
-// the file is still saved, keeping what it can.
+// A file system without Unix modes (vfat, some network ones) refuses to set them: the file is
+// still saved, keeping what it can.
 bool Unsupported(int result) { return result == 0 || errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP; }
 
 // Extended attributes, ACLs among them, go to the new file too; false where one cannot.
@@ -206,45 +228,29 @@ bool CopyAttributes(int from, int to) {
     return true;
 }
 
-// A file of a new name of our own in the folder, made there and nowhere else (never through a
-// link of that name).
-Descriptor CreateTemporary(const SaveTarget& t, std::string& name) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        unsigned char random[6];
-        if (::getentropy(random, sizeof random) != 0) break;
-        name = TemporaryPrefix(t);
-        for (unsigned char r : random) name += NameLetters[r % NameLetters.size()];
-        const int fd = ::openat(t.folder.get(), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd >= 0) return Descriptor(fd);
-        if (errno != EEXIST) break;
-    }
-    Failed("create " + TemporaryFor(t.path) + "XXXXXX");
-    return Descriptor();
-}
-
-// A new file beside the old one, with its owner, mode and attributes, flushed; its name, or
-// nothing where it could not be made whole.
-std::optional<std::string> WriteTemporary(const SaveTarget& t, const std::string& bytes) {
-    std::string temp;  // a name of its own: other savers keep theirs
-    Descriptor fd = CreateTemporary(t, temp);
-    if (fd.get() < 0) return std::nullopt;
+// The new file is the lock itself: the new bytes go into it, with the old file's owner, mode and
+// attributes, flushed; false where it could not be made whole (it is emptied again, so that a
+// full disk has its room back for a rewrite in place).
+bool WriteLock(const SaveTarget& t, const std::string& bytes) {
+    const int fd = t.lock.fd.get();
+    if (fd < 0) return Refused("the folder takes no new file");
     bool ok = true;
     if (t.exists) {
-        if (t.st.st_uid != ::geteuid() || t.st.st_gid != ::getegid()) {
-            ok = Unsupported(::fchown(fd.get(), t.st.st_uid, t.st.st_gid)) || Failed("fchown");
+        // The new file must be the old one's owner's and group's, or it would hand his file to
+        // us: where the system will not give it them (we are not root, or the file system keeps
+        // no owners), the save is no rename and the old file is rewritten in place instead.
+        struct stat made {};
+        ok = ::fstat(fd, &made) == 0 || Failed("fstat");
+        if (ok && (made.st_uid != t.st.st_uid || made.st_gid != t.st.st_gid)) {
+            ok = ::fchown(fd, t.st.st_uid, t.st.st_gid) == 0 || Failed("keep the owner and group: fchown");
         }
-        ok = ok && (Unsupported(::fchmod(fd.get(), t.st.st_mode & 07777)) || Failed("fchmod")) &&
-             CopyAttributes(t.fd.get(), fd.get());
+        ok = ok && (Unsupported(::fchmod(fd, t.st.st_mode & 07777)) || Failed("fchmod")) && CopyAttributes(t.fd.get(), fd);
     } else {
-        ok = Unsupported(::fchmod(fd.get(), CreationMode())) || Failed("fchmod");
+        ok = Unsupported(::fchmod(fd, CreationMode())) || Failed("fchmod");
     }
-    ok = ok && WriteAllAt(fd.get(), bytes, 0) && (::fsync(fd.get()) == 0 || Failed("fsync"));
-    ok = (::close(fd.release()) == 0 || Failed("close")) && ok;
-    if (!ok) {
-        ::unlinkat(t.folder.get(), temp.c_str(), 0);
-        return std::nullopt;
-    }
-    return temp;
+    ok = ok && WriteAllAt(fd, bytes, 0) && (::fsync(fd) == 0 || Failed("fsync"));
+    if (!ok) [[maybe_unused]] const int emptied = ::ftruncate(fd, 0);
+    return ok;
 }
 
 void SyncFolder(const SaveTarget& t) {
@@ -252,14 +258,14 @@ void SyncFolder(const SaveTarget& t) {
     if (folder.get() >= 0) ::fsync(folder.get());
 }
 
-bool ReplaceByRename(const SaveTarget& t, const std::string& bytes) {
-    const auto temp = WriteTemporary(t, bytes);
-    if (!temp) return false;
-    if (::renameat(t.folder.get(), temp->c_str(), t.folder.get(), t.name.c_str()) != 0) {
+bool ReplaceByRename(SaveTarget& t, const std::string& bytes) {
+    if (!WriteLock(t, bytes)) return false;
+    if (::renameat(t.folder.get(), t.lock.name.c_str(), t.folder.get(), t.name.c_str()) != 0) {
         Failed("rename");
-        ::unlinkat(t.folder.get(), temp->c_str(), 0);
+        [[maybe_unused]] const int emptied = ::ftruncate(t.lock.fd.get(), 0);
         return false;
     }
+    t.lock.named = false;  // the lock is the file now: the next save may take its own
     SyncFolder(t);
     return true;
 }
@@ -274,32 +280,33 @@ bool AsRead(const SaveTarget& t, const struct stat& now) {
 // The new file put in place of the one that was read, in one rename right after a look that it
 // is still there unchanged; a file another program put there meanwhile stays where it is, and
 // never goes under a name of ours. A new file goes in only where none has appeared.
-SaveResult RenameOverRead(const SaveTarget& t, const std::string& bytes) {
-    const auto temp = WriteTemporary(t, bytes);
-    if (!temp) return SaveResult::Failed;
+SaveResult RenameOverRead(SaveTarget& t, const std::string& bytes) {
+    if (!WriteLock(t, bytes)) return SaveResult::Failed;
+    const char* temp = t.lock.name.c_str();
     struct stat now {};
     const bool there = ::fstatat(t.folder.get(), t.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0;
     int renamed = -1;
     if (!t.exists && !there) {
 #ifdef RENAME_NOREPLACE
-        renamed = ::renameat2(t.folder.get(), temp->c_str(), t.folder.get(), t.name.c_str(), RENAME_NOREPLACE);
+        renamed = ::renameat2(t.folder.get(), temp, t.folder.get(), t.name.c_str(), RENAME_NOREPLACE);
 #else
         errno = EINVAL;  // a system without the no-replace rename: the look above has to do
 #endif
-        if (renamed != 0 && errno == EINVAL) renamed = ::renameat(t.folder.get(), temp->c_str(), t.folder.get(), t.name.c_str());
+        if (renamed != 0 && errno == EINVAL) renamed = ::renameat(t.folder.get(), temp, t.folder.get(), t.name.c_str());
     } else if (t.exists && there && AsRead(t, now)) {
-        renamed = ::renameat(t.folder.get(), temp->c_str(), t.folder.get(), t.name.c_str());
+        renamed = ::renameat(t.folder.get(), temp, t.folder.get(), t.name.c_str());
     } else {
         errno = EEXIST;
     }
     if (renamed != 0) {
         const int why = errno;
-        ::unlinkat(t.folder.get(), temp->c_str(), 0);
+        [[maybe_unused]] const int emptied = ::ftruncate(t.lock.fd.get(), 0);
         if (why == EEXIST) return SaveResult::ChangedMeanwhile;
         errno = why;
         Failed("rename");
         return SaveResult::Failed;
     }
+    t.lock.named = false;
     SyncFolder(t);
     return SaveResult::Saved;
 }
@@ -334,7 +341,83 @@ bool RewriteInPlace(const SaveTarget& t, const std::string& bytes) {
            (::fsync(fd) == 0 || Failed("fsync"));
 }
 
+// The lock: a file of the lock's name made by this save alone (O_CREAT | O_EXCL), which is also
+// the new file, renamed over the old one at the end (as version-control tools lock a file). Its
+// holder keeps a flock on it for as long as it holds it, from before anyone else may see it as
+// its own, so the kernel says whether the holder lives: no pid to be reused, no host to compare,
+// and it holds across NFS, whose locks are the server's.
+//
+// Breaking a stale lock is race-free: a breaker takes the lock file's flock without waiting
+// (which only a lock whose holder is gone gives), looks that the lock's name still names that
+// very file, and removes it while still holding the flock. Meanwhile nobody else can change what
+// the name names: its holder is gone, a new holder's O_EXCL fails while it is there, and every
+// other breaker waits for the flock. A holder that has made its file but not yet taken the flock
+// takes it and then looks that its file is still the lock; where a breaker removed it between
+// the two, it makes a new one. Only a regular file of the saver's own, with no other name, is
+// ever taken for a stale lock: any other file by that name is left alone and reported.
+bool BreakStale(SaveTarget& t, bool& held) {
+#ifdef __EMSCRIPTEN__
+    (void)t;
+    held = true;  // emscripten's flock is a stub that always succeeds: no lock of its can be judged
+    return false;
+#else
+    const Descriptor fd(::openat(t.folder.get(), t.lock.name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    if (fd.get() < 0) {
+        held = false;  // a link, or a file we may not read: not a lock of ours
+        return errno == ENOENT;  // gone already: try again
+    }
+    struct stat lock {}, named {};
+    if (::fstat(fd.get(), &lock) != 0 || !S_ISREG(lock.st_mode) || lock.st_uid != ::geteuid() || lock.st_nlink != 1) {
+        held = false;
+        return false;
+    }
+    held = true;
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return false;  // its holder lives (or no locks here)
+    if (::fstatat(t.folder.get(), t.lock.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        named.st_dev != lock.st_dev || named.st_ino != lock.st_ino) {
+        return true;  // no longer the lock: try again
+    }
+    return ::unlinkat(t.folder.get(), t.lock.name.c_str(), 0) == 0;
+#endif
+}
+
+bool TakeLock(SaveTarget& t) {
+    t.lock.folder = Descriptor(::fcntl(t.folder.get(), F_DUPFD_CLOEXEC, 0));
+    t.lock.name = t.name + LockSuffix;
+    bool held = true;  // the last look: a live lock, or a file in the way that is not ours
+    for (int waited = 0;;) {
+        Descriptor fd(::openat(t.folder.get(), t.lock.name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (fd.get() >= 0) {
+            while (::flock(fd.get(), LOCK_EX) != 0 && errno == EINTR) {
+            }
+            struct stat mine {}, named {};
+            if (::fstat(fd.get(), &mine) == 0 &&
+                ::fstatat(t.folder.get(), t.lock.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+                named.st_dev == mine.st_dev && named.st_ino == mine.st_ino) {
+                t.lock.fd = std::move(fd);
+                t.lock.named = true;
+                return true;
+            }
+            continue;  // broken as stale before our flock: a new one
+        }
+        // A folder that takes no new file may still let the file be rewritten in place.
+        if (errno == EACCES || errno == EPERM || errno == EROFS || errno == ENOSPC || errno == EDQUOT) return true;
+        if (errno != EEXIST) return Failed("create " + t.path + LockSuffix);
+        if (BreakStale(t, held)) continue;
+        if (waited >= LockWait) break;
+        ::usleep(LockPoll * 1000);
+        waited += LockPoll;
+    }
+    return held ? Refused("another save holds its lock, " + t.path + LockSuffix)
+                : Refused(t.path + LockSuffix + " is in the way of its lock, and not ours to remove");
+}
+
 }  // namespace
+
+SaveLock::~SaveLock() {
+    // Removed while its flock is still held (fd closes after this), so no breaker can take it.
+    if (named) ::unlinkat(folder.get(), name.c_str(), 0);
+}
 
 Descriptor::~Descriptor() {
     if (fd_ >= 0) ::close(fd_);
@@ -343,6 +426,8 @@ Descriptor::~Descriptor() {
 std::string LastSaveFailure() { return lastFailure; }
 
 std::string TemporaryFor(const std::string& target) { return target + ".veltany-save."; }
+
+std::string LockFor(const std::string& target) { return target + LockSuffix; }
 
 std::optional<SaveTarget> OpenForSave(const std::string& path, std::size_t limit) {
     SaveTarget t;
@@ -357,12 +442,7 @@ std::optional<SaveTarget> OpenForSave(const std::string& path, std::size_t limit
     t.folder = OpenFolder(FolderOf(t.path));
     if (t.folder.get() < 0) return std::nullopt;
     // Savers of one file take turns, from reading it to the rename, so none loses another's lines.
-    // The wait is bounded: anyone who may read the folder can hold its lock, and a save (a close,
-    // an ending on a signal) must not hang on them; after it the save goes on alone, still whole.
-    for (int waited = 0; ::flock(t.folder.get(), LOCK_EX | LOCK_NB) != 0; waited += LockPoll) {
-        if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= LockWait) break;
-        ::usleep(LockPoll * 1000);
-    }
+    if (!TakeLock(t)) return std::nullopt;
     // Whoever held the lock may have changed the file meanwhile: everything is looked at anew,
     // on what is there now, and never through a link.
     if (const auto again = RealTarget(path); !again || *again != t.path) {
@@ -382,8 +462,21 @@ std::optional<SaveTarget> OpenForSave(const std::string& path, std::size_t limit
     if (!(seen.st_mode & S_IWUSR)) return Refused("a read-only file"), std::nullopt;
     t.fd = Descriptor(::openat(t.folder.get(), t.name.c_str(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
     if (t.fd.get() < 0) return Failed("open " + t.path), std::nullopt;
+    // Where the folder takes no lock file, savers that can only rewrite the file in place take
+    // turns on the file itself; those with a lock file take it too, so the two kinds exclude each
+    // other. Anyone who may read the file can hold it: after the wait a save with the lock file
+    // goes on (the lock file keeps out every other saver who can make one), one without refuses.
+    for (int waited = 0; ::flock(t.fd.get(), LOCK_EX | LOCK_NB) != 0; waited += LockPoll) {
+        if (errno != EWOULDBLOCK && errno != EINTR) break;  // no locks here: the lock file has to do
+        if (waited >= LockWait && t.lock.fd.get() >= 0) break;
+        if (waited >= LockWait) return Refused("another save holds the file"), std::nullopt;
+        ::usleep(LockPoll * 1000);
+    }
     if (::fstat(t.fd.get(), &t.st) != 0) return Failed("fstat " + t.path), std::nullopt;
-    if (t.st.st_dev != seen.st_dev || t.st.st_ino != seen.st_ino || !S_ISREG(t.st.st_mode)) {
+    struct stat still {};
+    if (t.st.st_dev != seen.st_dev || t.st.st_ino != seen.st_ino || !S_ISREG(t.st.st_mode) ||
+        ::fstatat(t.folder.get(), t.name.c_str(), &still, AT_SYMLINK_NOFOLLOW) != 0 || still.st_ino != t.st.st_ino ||
+        still.st_dev != t.st.st_dev) {
         return Refused("replaced while the save opened it"), std::nullopt;
     }
     for (int fd : {1, 2}) {
@@ -406,6 +499,17 @@ std::optional<SaveTarget> OpenForSave(const std::string& path, std::size_t limit
     if (!bytes) return std::nullopt;
     t.bytes = std::move(*bytes);
     return t;
+}
+
+bool MakeFolders(const std::string& folder) { return OpenFolder(folder, true).get() >= 0; }
+
+Descriptor OpenToRead(const std::string& path) {
+    const auto real = RealTarget(path);
+    if (!real) return Descriptor();
+    const Descriptor folder = OpenFolder(FolderOf(*real));
+    if (folder.get() < 0) return Descriptor();
+    const std::string name = NameOf(*real);
+    return Descriptor(::openat(folder.get(), name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
 }
 
 std::optional<int> NamedDescriptor(const std::string& path) {
@@ -442,11 +546,17 @@ bool SaveFile(const std::string& path, const std::string& bytes) {
 
 SaveResult SaveOverRead(SaveTarget& t, const std::string& bytes) {
     if (t.exists && t.bytes == bytes) return SaveResult::Saved;
-    if (!t.exists || t.st.st_nlink == 1) return RenameOverRead(t, bytes);
-    // Hard links: the same file rewritten, where nobody has written it since it was read.
+    if (!t.exists || t.st.st_nlink == 1) {
+        const SaveResult renamed = RenameOverRead(t, bytes);
+        if (renamed != SaveResult::Failed || !t.exists) return renamed;
+    }
+    // Hard links, or a replacement that could not be made (its owner not kept, the disk full):
+    // the same file rewritten, where nobody has written it since it was read.
     struct stat now {};
     if (::fstat(t.fd.get(), &now) != 0 || !AsRead(t, now)) return SaveResult::ChangedMeanwhile;
-    return RewriteInPlace(t, bytes) ? SaveResult::Saved : SaveResult::Failed;
+    if (!RewriteInPlace(t, bytes)) return SaveResult::Failed;
+    lastFailure.clear();
+    return SaveResult::Saved;
 }
 
 bool Save(SaveTarget& t, const std::string& bytes) {
@@ -455,7 +565,10 @@ bool Save(SaveTarget& t, const std::string& bytes) {
     // One name for the file, its owner kept: a rename is whole or nothing.
     const bool replaceable = !t.exists || t.st.st_nlink == 1;
     if (replaceable && ReplaceByRename(t, bytes)) return true;
-    return t.exists && RewriteInPlace(t, bytes);
+    // Else the same file rewritten: its links, owner and group stay whatever the folder allows.
+    if (!t.exists || !RewriteInPlace(t, bytes)) return false;
+    lastFailure.clear();
+    return true;
 }
 
 }  // namespace veltany::platform

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/SettingsFiles.h"
 
@@ -35,23 +36,40 @@ private:
     int fd_;
 };
 
-// A file about to be saved: where it really is, what it holds, and what a save must keep. Every
-// step after the folder's lock goes through the folder's descriptor and the file's name in it, so
+// A save's lock on one file: a file of the lock's name, ours alone while this lives (and the new
+// file of the save, renamed over the old one), removed again where it was not.
+struct SaveLock {
+    SaveLock() = default;
+    SaveLock(SaveLock&& other) noexcept
+        : folder(std::move(other.folder)), name(std::move(other.name)), fd(std::move(other.fd)),
+          named(std::exchange(other.named, false)) {}
+    SaveLock& operator=(SaveLock&&) = delete;
+    ~SaveLock();
+    Descriptor folder;
+    std::string name;   // in the folder
+    Descriptor fd;      // open for writing, its flock held; -1 where the folder takes no new file
+    bool named = false; // whether the lock's name still names it
+};
+
+// A file about to be saved: where it really is, what it holds, and what a save must keep, its
+// lock held while this lives. Every step after the lock goes through the folder's descriptor and the file's name in it, so
 // a link or folder swapped in while the save waited is never followed.
 struct SaveTarget {
     std::string path;  // links followed, for messages
-    Descriptor folder; // the folder, locked against other savers (where it may be read) while this lives
+    Descriptor folder; // the folder
     std::string name;  // the file's name in it
     bool exists = false;
     struct stat st {};
     Descriptor fd;     // open for writing, where the file exists
     std::string bytes;
+    SaveLock lock;     // last, so it goes first: removed while the file is still open
 };
 
 // Nothing where the file must not be saved: not a regular file, not writable by us, too large
 // to rewrite safely, sparse (a rewrite would fill its holes), another user's link, or a file
-// with links elsewhere that is not the folder owner's. The checks are made again after the wait
-// for the lock, on what was opened.
+// with links elsewhere that is not the folder owner's, or one whose lock another save holds (it
+// is waited for a few seconds first) or that a file not ours stands in the way of. The checks are
+// made again after the wait for the lock, on what was opened.
 std::optional<SaveTarget> OpenForSave(const std::string& path, std::size_t limit);
 
 // Replaces the content with bytes; false when they are not in the file, which then holds its old
@@ -65,11 +83,22 @@ enum class SaveResult { Saved, Failed, ChangedMeanwhile };
 // says so.
 SaveResult SaveOverRead(SaveTarget& target, const std::string& bytes);
 
+// The folder and those above it made where missing, by the rule a save opens them by (a link on
+// the way followed only where it is ours or root's); false where they are not all there.
+bool MakeFolders(const std::string& folder);
+
+// A file opened for reading by the same rule: its folders and its own links followed only where
+// they are ours or root's, and without waiting on a FIFO or device; -1 otherwise.
+Descriptor OpenToRead(const std::string& path);
+
 // The descriptor a path names, where it names one of ours: /dev/stdout and its kin, /dev/fd/N,
 // /proc/self/fd/N.
 std::optional<int> NamedDescriptor(const std::string& path);
 
-// What the temporary files of a save begin with (each saver's name goes on with six characters
+// The name of the lock a save of the target takes (the target's, then ".veltany-lock").
+std::string LockFor(const std::string& target);
+
+// What the temporary files of older saves began with (each saver's name goes on with six characters
 // of its own); a killed save may leave one, and the next save removes it.
 std::string TemporaryFor(const std::string& target);
 

@@ -15,7 +15,7 @@ namespace veltany::platform {
 
 void ReadFileChunks(const std::string& path, std::size_t limit,
                     const std::function<bool(std::string_view)>& more) {
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const Descriptor fd = OpenToRead(path);
     if (fd.get() < 0) return;
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return;
@@ -88,11 +88,9 @@ std::string UserSettingsFolder() {
 }
 
 void MakeFoldersFor(const std::string& path) {
-    for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-        const std::string folder = path.substr(0, slash);
-        struct stat st {};
-        if (!folder.empty() && folder.back() != '/' && ::stat(folder.c_str(), &st) != 0) ::mkdir(folder.c_str(), 0700);
-    }
+    // What cannot be made, the save that follows reports with its cause.
+    const std::size_t slash = path.find_last_of('/');
+    if (slash != std::string::npos && slash > 0) MakeFolders(path.substr(0, slash));
 }
 
 }  // namespace veltany::platform

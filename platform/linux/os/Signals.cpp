@@ -60,6 +60,7 @@ void WatchTerminationSignals() {
     for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR2, SIGALRM}) Catch(sig, OnEnd);
     Catch(SIGUSR1, OnReset);
     std::signal(SIGPIPE, SIG_IGN);  // a closed pipe is an error to report, not an end
+    std::signal(SIGXFSZ, SIG_IGN);  // so is a file past the size limit (ulimit -f): the write fails with EFBIG
 }
 
 bool TerminationRequested() { return ending != 0; }

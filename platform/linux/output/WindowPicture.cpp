@@ -8,6 +8,7 @@
 #include "platform/PictureFit.h"
 #include "platform/linux/output/PictureOutput.h"
 #include "platform/linux/window/NativeWindow.h"
+#include "platform/shared/WindowRules.h"
 
 namespace veltany::platform {
 
@@ -36,9 +37,10 @@ HintPicture MakeHint(const components::HoverHint& hint, const TextImage& text, i
     p.box.Resize(w, h, HintBorder);
     p.box.FillArea({1, 1, w - 2, h - 2}, HintBack);
     BlendText(p.box, text, Padding, Padding, HintInk);
-    p.x = std::max(0, std::min(hint.X(), outputWidth - w));
-    p.y = hint.Y() + components::HoverHint::BelowPointer;
-    if (p.y + h > outputHeight) p.y = std::max(0, hint.Y() - h - 2);
+    // The window's own picture is the area it stays in.
+    const Area at = HintBox(hint.X(), hint.Y(), w, h, {0, 0, outputWidth, outputHeight});
+    p.x = at.x;
+    p.y = at.y;
     return p;
 }
 

@@ -13,7 +13,6 @@
 #include "components/WindowId.h"
 #include "platform/Clock.h"
 #include "platform/PictureFit.h"
-#include "platform/linux/events/Keyboard.h"
 #include "platform/linux/x11/Display.h"
 
 namespace veltany::platform {
@@ -25,6 +24,22 @@ constexpr uint32_t HostLookInterval = 250;
 
 constexpr long OwnEvents = KeyPressMask | KeyReleaseMask | ButtonPressMask | PointerMotionMask | EnterWindowMask |
                            LeaveWindowMask | ExposureMask | StructureNotifyMask | FocusChangeMask;
+
+// A key press as the window's rules take it: the desktop's virtual-key code (Up and Down, the
+// keypad's too without Num Lock, Escape and Tab; 0 for every other key), and the modifiers held.
+KeyDown KeyDownOf(XKeyEvent& e) {
+    KeyDown k{0, (e.state & ShiftMask) != 0, (e.state & Mod1Mask) != 0, (e.state & ControlMask) != 0};
+    // Escape and Tab by the key itself (Shift+Tab is still Tab); the arrows by the keysym as the
+    // keyboard's state gives it: the keypad's 8 is Up while Num Lock is off.
+    const KeySym base = XLookupKeysym(&e, 0);
+    KeySym sym = NoSymbol;
+    XLookupString(&e, nullptr, 0, &sym, nullptr);
+    if (base == XK_Escape) k.key = VkEscape;
+    else if (base == XK_Tab) k.key = VkTab;
+    else if (sym == XK_Up || sym == XK_KP_Up) k.key = VkUp;
+    else if (sym == XK_Down || sym == XK_KP_Down) k.key = VkDown;
+    return k;
+}
 
 // The window's icon for the desktop's task list: the blue surface with a loop of white points.
 std::vector<long> Icon() {
@@ -46,10 +61,11 @@ std::vector<long> Icon() {
 
 NativeWindow::NativeWindow(Window& owner, const std::string& caption, int clientWidth, int clientHeight,
                            WindowShape shape)
-    : owner_(owner), display_(Connection()), fonts_(WindowFace), width_(clientWidth),
+    : owner_(owner), rules_(owner), display_(Connection()), fonts_(WindowFace), width_(clientWidth),
       height_(clientHeight), scale_(shape.scale), fullscreen_(shape.fullscreen), host_(shape.host) {
     if (!host_) {
         Create(caption);
+        rules_.Resized(outputWidth_, outputHeight_);
         return;
     }
     const XWindowAttributes a = RequireDrawableWindow(host_);
@@ -59,7 +75,6 @@ NativeWindow::NativeWindow(Window& owner, const std::string& caption, int client
     // Another program's window tells its owner, not us, when a part of it is uncovered: we ask
     // to hear that too, and show the picture whole again.
     XSelectInput(display_, host_, ExposureMask);
-    focused_ = false;
 }
 
 NativeWindow::~NativeWindow() {
@@ -147,19 +162,22 @@ void NativeWindow::Show() {
     if (OnShown) OnShown();
 }
 
+// The X server's events as the window's neutral events, to the window's rules, in this one place.
 void NativeWindow::HandleEvent(XEvent& e, bool modal) {
     if (e.xany.window != target_.window) return;
     if (host_) {  // input is the host's business; only what concerns the picture counts
         if (e.type == Expose && e.xexpose.count == 0) Paint();
         return;
     }
+    rules_.SetModal(modal);
+    const uint32_t now = Milliseconds();
     switch (e.type) {
         case Expose:
-            if (e.xexpose.count == 0) Paint();
+            if (e.xexpose.count == 0) Do(rules_.Exposed());
             return;
         case ConfigureNotify: Configured(e.xconfigure); return;
         case MapNotify:
-            mapped_ = true;
+            rules_.Shown(true);
             // The state asked for before the window mapped, asked again now that it shows, as a
             // manager that took the window before reading it expects.
             if (fullscreen_ && managed_) AskFullscreen(true);
@@ -167,57 +185,48 @@ void NativeWindow::HandleEvent(XEvent& e, bool modal) {
             // it, the window takes it itself.
             if (!managed_) XSetInputFocus(display_, target_.window, RevertToParent, CurrentTime);
             return;
-        case UnmapNotify: mapped_ = false; return;  // minimised
+        case UnmapNotify: rules_.Shown(false); return;  // minimised
         case FocusIn:
         case FocusOut:
             // A grab's passing focus, and the pointer's under a focus that follows it, are no change.
             if (e.xfocus.mode == NotifyGrab || e.xfocus.mode == NotifyUngrab || e.xfocus.detail == NotifyPointer) return;
-            focused_ = e.type == FocusIn;
+            rules_.Focused(e.type == FocusIn);
             return;
         case ClientMessage:
             if (e.xclient.message_type == KnownAtoms().wmProtocols &&
-                static_cast<Atom>(e.xclient.data.l[0]) == KnownAtoms().wmDeleteWindow && !modal &&
-                (!owner_.OnClose || owner_.OnClose())) {
-                closing_ = true;
+                static_cast<Atom>(e.xclient.data.l[0]) == KnownAtoms().wmDeleteWindow) {
+                Do(rules_.CloseAsked());
             }
             return;
-        case LeaveNotify: {
-            const bool wasShown = owner_.Hint.Visible();
-            owner_.Hint.PointerLeft();
-            if (wasShown) Paint();
+        case LeaveNotify: Do(rules_.PointerLeft()); return;
+        case EnterNotify: Do(rules_.PointerEntered(now, e.xcrossing.x, e.xcrossing.y)); return;
+        case MotionNotify: Do(rules_.PointerMoved(now, e.xmotion.x, e.xmotion.y)); return;
+        case KeyPress: Do(rules_.Key(KeyDownOf(e.xkey), fullscreen_)); return;
+        case ButtonPress:
+            if (e.xbutton.button == Button4 || e.xbutton.button == Button5) {  // the wheel, a notch a press
+                Do(rules_.Wheel({e.xbutton.button == Button4 ? 1.0 : -1.0, WheelUnit::Notches,
+                                 (e.xbutton.state & ShiftMask) != 0, (e.xbutton.state & Mod1Mask) != 0}));
+            } else if (e.xbutton.button <= Button3) {
+                Do(rules_.Click());
+            }
             return;
-        }
-        default: break;
-    }
-    if (modal) return;
-    switch (e.type) {
-        case KeyPress: Pressed(e.xkey); break;
-        case ButtonPress: Clicked(e.xbutton); break;
-        case MotionNotify: owner_.Hint.PointerMoved(Milliseconds(), e.xmotion.x, e.xmotion.y); break;
-        case EnterNotify: owner_.Hint.PointerEntered(Milliseconds(), e.xcrossing.x, e.xcrossing.y); break;
-        default: break;
+        default: return;
     }
 }
 
-void NativeWindow::Pressed(XKeyEvent& e) {
-    if (fullscreen_ && XLookupKeysym(&e, 0) == XK_Escape) LeaveFullscreen();
-    if (!IsDialogKey(e) && owner_.OnKeyDown) owner_.OnKeyDown(VirtualKeyOf(e), ModifiersOf(e.state));
-}
-
-void NativeWindow::Clicked(const XButtonEvent& e) {
-    const int notch = WheelNotchOf(e);
-    if (notch > 0 && owner_.OnMouseWheelUp) owner_.OnMouseWheelUp(ModifiersOf(e.state));
-    if (notch < 0 && owner_.OnMouseWheelDown) owner_.OnMouseWheelDown(ModifiersOf(e.state));
-    if (notch == 0 && e.button <= Button3 && owner_.Hint.Cancel()) Paint();
+// What the rules ask, as X does it.
+void NativeWindow::Do(const Reaction& r) {
+    if (r.close) closing_ = true;
+    if (r.leaveFullscreen) LeaveFullscreen();
+    else if (r.hintChanged || r.repaint) Paint();
 }
 
 void NativeWindow::Configured(const XConfigureEvent& e) {
-    const bool resized = e.width != outputWidth_ || e.height != outputHeight_;
     outputWidth_ = e.width;
     outputHeight_ = e.height;
     FindPointer();
     if (OnMoveOrSizeEnded) OnMoveOrSizeEnded();
-    if (resized) Paint();
+    Do(rules_.Resized(e.width, e.height));
 }
 
 // A window that moves or grows under a resting pointer (full screen, for one) sends no motion: the
@@ -226,7 +235,7 @@ void NativeWindow::FindPointer() {
     ::Window root = 0, child = 0;
     int rootX = 0, rootY = 0, x = 0, y = 0;
     unsigned int mask = 0;
-    if (XQueryPointer(display_, target_.window, &root, &child, &rootX, &rootY, &x, &y, &mask)) owner_.Hint.WindowMoved(x, y);
+    if (XQueryPointer(display_, target_.window, &root, &child, &rootX, &rootY, &x, &y, &mask)) rules_.WindowMoved(x, y);
 }
 
 void NativeWindow::Tick(uint32_t now) {
@@ -234,11 +243,11 @@ void NativeWindow::Tick(uint32_t now) {
         if (static_cast<int32_t>(now - nextLook_) >= 0) LookAtHost(now);
         return;
     }
-    if (owner_.Hint.Advance(now)) Paint();
+    Do(rules_.Tick(now));
 }
 
 uint32_t NativeWindow::MsUntilChange(uint32_t now) const {
-    if (!host_) return owner_.Hint.MsUntilChange(now);
+    if (!host_) return rules_.MsUntilChange(now);
     const int32_t left = static_cast<int32_t>(nextLook_ - now);
     return left > 0 ? static_cast<uint32_t>(left) : 0;
 }

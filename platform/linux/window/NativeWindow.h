@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/Window.h"
+#include "platform/shared/WindowRules.h"
 #include "platform/linux/drawing/Fonts.h"
 #include "platform/linux/x11/Display.h"
 
@@ -19,7 +20,7 @@ struct PictureFit {
 };
 
 // The main window on Xlib (or the host's window it draws into): turns the X server's events
-// into the owner's. It knows nothing of what draws in it: the drawing surface subscribes to the
+// into the window's neutral events, for the window's rules (platform/shared). It knows nothing of what draws in it: the drawing surface subscribes to the
 // paint and lifecycle events.
 class NativeWindow {
 public:
@@ -41,7 +42,7 @@ public:
     void Tick(uint32_t now);
     uint32_t MsUntilChange(uint32_t now) const;
 
-    bool Active() const { return host_ ? hostShown_ : focused_ && mapped_; }
+    bool Active() const { return host_ ? hostShown_ : rules_.Active(); }
     bool CloseRequested() const { return closing_; }
     bool DrawsIntoAHostWindow() const { return host_ != 0; }
     PictureFit Fit(int outputWidth, int outputHeight) const;
@@ -54,8 +55,7 @@ public:
 private:
     void Create(const std::string& caption);
     void Configured(const XConfigureEvent& e);
-    void Pressed(XKeyEvent& e);
-    void Clicked(const XButtonEvent& e);
+    void Do(const Reaction& r);
     void FindPointer();
     void LeaveFullscreen();
     void AskFullscreen(bool on);
@@ -65,6 +65,7 @@ private:
     }
 
     Window& owner_;
+    WindowRules rules_;
     ::Display* display_;
     DrawTarget target_;
     FontSet fonts_;
@@ -76,8 +77,6 @@ private:
     std::uintptr_t host_ = 0;
     bool hostShown_ = false;
     uint32_t nextLook_ = 0;  // when to look at the host's window again
-    bool focused_ = true;    // the application counts as active from the start
-    bool mapped_ = true;
     bool closing_ = false;
 };
 

@@ -4,9 +4,7 @@
 
 #include <algorithm>
 
-#include "control/Commands.h"
 #include "platform/Clock.h"
-#include "platform/DialogKeys.h"
 #include "platform/PictureFit.h"
 
 namespace veltany::platform {
@@ -14,7 +12,7 @@ namespace veltany::platform {
 namespace {
 
 constexpr const char* Canvas = "#veltany";
-constexpr int KeyTab = 9, KeyEscape = 27, KeyAlt = 18, KeyUp = 38, KeyDown = 40;
+constexpr int KeyAlt = 18;
 
 using Kind = NativeWindow::PageEvent::Kind;
 
@@ -45,36 +43,43 @@ EM_JS(void, ExitPageFullscreen, (), {
     if (document.fullscreenElement && document.exitFullscreen) document.exitFullscreen().catch(function() {});
 });
 
-// The hint as the page's own tooltip, its top left below the pointer's place on the canvas.
-EM_JS(void, PlaceHint, (int shown, const char* text, double x, double y), {
+// The hint as the page's own tooltip: its text set, its box's size measured, then placed.
+EM_JS(void, SetHintText, (const char* text), {
     var hint = document.getElementById("hint");
-    if (!shown) {
-        hint.style.display = "none";
-        return;
-    }
-    var box = document.getElementById("veltany").getBoundingClientRect();
     hint.textContent = UTF8ToString(text);
+    hint.style.visibility = "hidden";
     hint.style.display = "block";
-    var page = document.documentElement;  // the page's own width and height, its scroll bars left out
-    var left = Math.max(0, Math.min(box.left + x, page.clientWidth - hint.offsetWidth));
-    var top = box.top + y;
-    if (top + hint.offsetHeight > page.clientHeight) top = Math.max(0, box.top + y - hint.offsetHeight - 40);
+});
+EM_JS(int, HintWidth, (), { return document.getElementById("hint").offsetWidth; });
+EM_JS(int, HintHeight, (), { return document.getElementById("hint").offsetHeight; });
+// The page's own width and height, its scroll bars left out: the screen the hint stays on.
+EM_JS(int, PageWidth, (), { return document.documentElement.clientWidth; });
+EM_JS(int, PageHeight, (), { return document.documentElement.clientHeight; });
+EM_JS(double, CanvasLeft, (), { return document.getElementById("veltany").getBoundingClientRect().left; });
+EM_JS(double, CanvasTop, (), { return document.getElementById("veltany").getBoundingClientRect().top; });
+EM_JS(void, PlaceHint, (int left, int top), {
+    var hint = document.getElementById("hint");
     hint.style.left = left + "px";
     hint.style.top = top + "px";
+    hint.style.visibility = "visible";
 });
+EM_JS(void, HideHint, (), { document.getElementById("hint").style.display = "none"; });
 
+// A key's code is the desktop's virtual-key code for the keys the window's rules tell apart.
 EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* e, void* self) {
-    const int key = static_cast<int>(e->keyCode);
-    if (IsDialogKey(key == KeyTab, e->ctrlKey != 0, e->altKey != 0)) return EM_FALSE;  // the page's own: the focus moves on
-    Of(self).Queue({Kind::Key, key, e->shiftKey != 0, e->altKey != 0});
+    const KeyDown key{static_cast<int>(e->keyCode), e->shiftKey != 0, e->altKey != 0, e->ctrlKey != 0};
+    if (IsDialogKey(key)) return EM_FALSE;  // the page's own: the focus moves on
+    Of(self).Queue({Kind::Key, key});
     // The arrows would scroll the page, Alt would open a browser's menu.
-    return key == KeyUp || key == KeyDown || key == KeyAlt || e->altKey ? EM_TRUE : EM_FALSE;
+    return key.key == VkUp || key.key == VkDown || key.key == KeyAlt || key.alt ? EM_TRUE : EM_FALSE;
 }
 
-// One notch a line, or a hundred pixels, of the wheel's turn, positive away from the user.
+// The wheel's turn as the page gives it, positive away from the user, in its own unit.
 EM_BOOL OnWheel(int, const EmscriptenWheelEvent* e, void* self) {
-    const double notches = e->deltaMode == DOM_DELTA_PIXEL ? -e->deltaY / 100 : -e->deltaY;
-    Of(self).Queue({Kind::Wheel, 0, e->mouse.shiftKey != 0, e->mouse.altKey != 0, 0, 0, notches});
+    const WheelUnit unit = e->deltaMode == DOM_DELTA_PIXEL  ? WheelUnit::Pixels
+                           : e->deltaMode == DOM_DELTA_LINE ? WheelUnit::Lines
+                                                            : WheelUnit::Notches;  // a page a notch
+    Of(self).Queue({Kind::Wheel, {}, {-e->deltaY, unit, e->mouse.shiftKey != 0, e->mouse.altKey != 0}});
     return EM_TRUE;
 }
 
@@ -84,7 +89,7 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* self) {
                       : type == EMSCRIPTEN_EVENT_MOUSEENTER ? Kind::Enter
                       : type == EMSCRIPTEN_EVENT_MOUSELEAVE ? Kind::Leave
                                                             : Kind::Press;
-    w.Queue({kind, 0, false, false, static_cast<double>(e->targetX) / w.CssScale(), static_cast<double>(e->targetY) / w.CssScale()});
+    w.Queue({kind, {}, {}, static_cast<int>(e->targetX / w.CssScale()), static_cast<int>(e->targetY / w.CssScale())});
     return EM_FALSE;
 }
 
@@ -121,7 +126,8 @@ EM_BOOL OnFullscreenChange(int, const EmscriptenFullscreenChangeEvent* e, void* 
 
 NativeWindow::NativeWindow(Window& owner, const std::string& caption, int clientWidth, int clientHeight,
                            WindowShape shape)
-    : owner_(owner), width_(clientWidth), height_(clientHeight), scale_(shape.scale), fullscreen_(shape.fullscreen) {
+    : owner_(owner), rules_(owner), width_(clientWidth), height_(clientHeight), scale_(shape.scale),
+      fullscreen_(shape.fullscreen) {
     caption_ = caption;
     emscripten_set_keydown_callback(Canvas, this, EM_FALSE, OnKey);
     emscripten_set_wheel_callback(Canvas, this, EM_FALSE, OnWheel);
@@ -165,22 +171,25 @@ void NativeWindow::LeaveFullscreen() {
 }
 
 void NativeWindow::Dispatch(bool modal) {
+    rules_.SetModal(modal);
     handling_.swap(queued_);
-    for (const PageEvent& e : handling_) Handle(e, modal);
+    for (const PageEvent& e : handling_) Handle(e);
     handling_.clear();
 }
 
-void NativeWindow::Handle(const PageEvent& e, bool modal) {
+// Each page event to the window's rules, and what they ask done as the page does it.
+void NativeWindow::Handle(const PageEvent& e) {
     const uint32_t now = Milliseconds();
+    Reaction r;
     switch (e.kind) {
-        case Kind::Focus: focused_ = true; return;
-        case Kind::Blur: focused_ = false; return;
-        case Kind::Visible: shown_ = true; return;
+        case Kind::Focus: rules_.Focused(true); return;
+        case Kind::Blur: rules_.Focused(false); return;
+        case Kind::Visible: rules_.Shown(true); return;
         case Kind::Hidden:
             // A page is left without closing: as it goes out of sight, the settings are saved as
             // a close would save them, and a failure shows its box for when the page comes back.
-            shown_ = false;
-            if (!modal && owner_.OnClose) owner_.OnClose();
+            rules_.Shown(false);
+            rules_.CloseAsked();
             return;
         case Kind::Resized:
             Fit();
@@ -189,47 +198,38 @@ void NativeWindow::Handle(const PageEvent& e, bool modal) {
         case Kind::Windowed:
             if (fullscreen_) LeaveFullscreen();
             return;
-        case Kind::Leave:
-            owner_.Hint.PointerLeft();
-            ShowHint();
-            return;
-        default: break;
-    }
-    if (modal) return;
-    switch (e.kind) {
-        case Kind::Key:
-            if (fullscreen_ && e.key == KeyEscape) LeaveFullscreen();
-            if (owner_.OnKeyDown) owner_.OnKeyDown(e.key == KeyUp ? control::VkUp : e.key == KeyDown ? control::VkDown : 0, {e.shift, e.alt});
-            break;
-        case Kind::Wheel:
-            for (int n = wheel_.Add(static_cast<float>(e.notches)); n != 0; n += n > 0 ? -1 : 1) {
-                if (n > 0 && owner_.OnMouseWheelUp) owner_.OnMouseWheelUp({e.shift, e.alt});
-                if (n < 0 && owner_.OnMouseWheelDown) owner_.OnMouseWheelDown({e.shift, e.alt});
-            }
-            break;
-        case Kind::Move: owner_.Hint.PointerMoved(now, static_cast<int>(e.x), static_cast<int>(e.y)); break;
-        case Kind::Enter: owner_.Hint.PointerEntered(now, static_cast<int>(e.x), static_cast<int>(e.y)); break;
-        case Kind::Press:
-            if (owner_.Hint.Cancel()) ShowHint();
-            break;
         case Kind::Fullscreen:
+            if (rules_.Modal()) return;
             fullscreen_ = true;
             Fit();
-            break;
-        default: break;
+            return;
+        case Kind::Key: r = rules_.Key(e.key, fullscreen_); break;
+        case Kind::Wheel: r = rules_.Wheel(e.wheel); break;
+        case Kind::Move: r = rules_.PointerMoved(now, e.x, e.y); break;
+        case Kind::Enter: r = rules_.PointerEntered(now, e.x, e.y); break;
+        case Kind::Leave: r = rules_.PointerLeft(); break;
+        case Kind::Press: r = rules_.Click(); break;
     }
+    if (r.leaveFullscreen) LeaveFullscreen();
+    if (r.hintChanged) ShowHint();
 }
 
 void NativeWindow::Tick(uint32_t now) {
-    if (owner_.Hint.Advance(now)) ShowHint();
+    if (rules_.Tick(now).hintChanged) ShowHint();
 }
 
+// The hint's box placed by the window's rule, in the page's CSS pixels, on the page's own area.
 void NativeWindow::ShowHint() {
-    const bool shown = owner_.Hint.Visible();
-    if (!shown && !hintShown_) return;
-    hintShown_ = shown;
-    PlaceHint(shown ? 1 : 0, owner_.Hint.Text.c_str(), owner_.Hint.X() * cssScale_,
-              (owner_.Hint.Y() + components::HoverHint::BelowPointer) * cssScale_);
+    const components::HoverHint& hint = owner_.Hint;
+    if (!hint.Visible()) {
+        HideHint();
+        return;
+    }
+    SetHintText(hint.Text.c_str());
+    const Area box = HintBox(static_cast<int>(CanvasLeft() + hint.X() * cssScale_),
+                             static_cast<int>(CanvasTop() + hint.Y() * cssScale_), HintWidth(), HintHeight(),
+                             {0, 0, PageWidth(), PageHeight()}, cssScale_);
+    PlaceHint(box.x, box.y);
 }
 
 // A page draws into no other program's window: the canvas is its own.

@@ -7,17 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "components/HoverHint.h"
-#include "components/WheelTurns.h"
 #include "platform/Window.h"
+#include "platform/shared/WindowRules.h"
 
 namespace veltany::platform {
 
 // The main window as a page shows it: the canvas (#veltany), its caption the page's title. The
 // page's events (keys, the wheel, the pointer, the focus, the page hidden or shown, its size)
-// are queued as they come and handed to the owner in the loop's pass, one place, as another
-// platform's loop hands on its system's events. The drawing surface subscribes to the paint and
-// lifecycle events.
+// are turned into the window's neutral events as they come, queued, and handed to the window's
+// rules (platform/shared) in the loop's pass, one place, as another platform's loop hands on its
+// system's events. The drawing surface subscribes to the paint and lifecycle events.
 class NativeWindow {
 public:
     NativeWindow(Window& owner, const std::string& caption, int clientWidth, int clientHeight, WindowShape shape);
@@ -39,7 +38,7 @@ public:
 
     // Frames run while the page shows and the canvas has the focus, as the desktop's run while
     // the window is active.
-    bool Active() const { return shown_ && focused_; }
+    bool Active() const { return rules_.Active(); }
     bool CloseRequested() const { return false; }  // a page is closed by its reader, never by itself
     bool DrawsIntoAHostWindow() const { return false; }
 
@@ -47,9 +46,9 @@ public:
     struct PageEvent {
         enum class Kind { Key, Wheel, Move, Enter, Leave, Press, Focus, Blur, Hidden, Visible, Resized, Fullscreen, Windowed };
         Kind kind;
-        int key = 0;
-        bool shift = false, alt = false;
-        double x = 0, y = 0, notches = 0;  // x, y: in the picture's pixels
+        KeyDown key{};
+        WheelTurn wheel{};
+        int x = 0, y = 0;  // the pointer's, in the picture's pixels
     };
     double CssScale() const { return cssScale_; }  // the canvas's CSS pixels per picture pixel
     void Queue(const PageEvent& e) { queued_.push_back(e); }
@@ -57,21 +56,18 @@ public:
     void LeaveFullscreen();
 
 private:
-    void Handle(const PageEvent& e, bool modal);
+    void Handle(const PageEvent& e);
     void Fit();
     void ShowHint();
 
     Window& owner_;
+    WindowRules rules_;
     int width_, height_;
     int scale_ = 1;  // of the ordinary canvas, as --scale asks
     double cssScale_ = 1;
     bool fullscreen_ = false;
-    bool shown_ = true;
-    bool focused_ = true;  // the application counts as active from the start
-    bool hintShown_ = false;
     std::string caption_;
     std::vector<PageEvent> queued_, handling_;
-    components::WheelTurns wheel_;
 };
 
 }  // namespace veltany::platform

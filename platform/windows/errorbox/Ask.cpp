@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,45 @@ TaskDialogFunction TaskDialogOfTheSystem() {
     return controls ? reinterpret_cast<TaskDialogFunction>(
                           reinterpret_cast<void*>(GetProcAddress(controls, "TaskDialogIndirect")))
                     : nullptr;
+}
+
+// A box centred on a window near the screen's edge would hang off it: moved into the work area of
+// the window's monitor, as much of it as fits (its title bar first).
+void KeepInWorkArea(HWND box, HWND owner) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    RECT now{};
+    if (!GetMonitorInfoW(MonitorFromWindow(owner ? owner : box, MONITOR_DEFAULTTONEAREST), &monitor) ||
+        !GetWindowRect(box, &now)) {
+        return;
+    }
+    const RECT& work = monitor.rcWork;
+    const LONG width = now.right - now.left, height = now.bottom - now.top;
+    const LONG x = std::max(work.left, std::min(now.left, work.right - width));
+    const LONG y = std::max(work.top, std::min(now.top, work.bottom - height));
+    if (x != now.left || y != now.top) SetWindowPos(box, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+HRESULT CALLBACK TaskDialogPlaced(HWND box, UINT notification, WPARAM, LPARAM, LONG_PTR owner) {
+    if (notification == TDN_CREATED) KeepInWorkArea(box, reinterpret_cast<HWND>(owner));
+    return S_OK;
+}
+
+// The plain box is placed by the system before it shows: moved as it is activated.
+thread_local HHOOK placing = nullptr;
+thread_local HWND placingOwner = nullptr;
+LRESULT CALLBACK PlainBoxPlaced(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_ACTIVATE) KeepInWorkArea(reinterpret_cast<HWND>(wParam), placingOwner);
+    return CallNextHookEx(placing, code, wParam, lParam);
+}
+
+int PlainBox(HWND owner, const std::wstring& text, const std::wstring& title, UINT type) {
+    placingOwner = owner;
+    placing = SetWindowsHookExW(WH_CBT, PlainBoxPlaced, nullptr, GetCurrentThreadId());
+    const int answer = MessageBoxW(owner, text.c_str(), title.c_str(), type);
+    if (placing) UnhookWindowsHookEx(placing);
+    placing = nullptr;
+    return answer;
 }
 
 // The button chosen; -1 where the task dialog could not be shown. Escape, Alt+F4 and the close
@@ -47,6 +87,8 @@ int AskInTaskDialog(HWND owner, const std::wstring& title, const std::wstring& m
     config.cButtons = static_cast<UINT>(choices.size());
     config.pButtons = choices.data();
     config.nDefaultButton = IDCANCEL;
+    config.pfCallback = TaskDialogPlaced;
+    config.lpCallbackData = reinterpret_cast<LONG_PTR>(owner);
     int chosen = 0;
     if (FAILED(show(&config, &chosen, nullptr, nullptr))) return -1;
     if (chosen == IDCANCEL) return 0;
@@ -67,11 +109,11 @@ int ErrorReports::Ask(const std::string& message, std::vector<std::string> butto
     // Without the task dialog, the plain box asks with its own buttons.
     if (buttons.size() > 1) {
         const std::wstring question = text + L"\n\n" + labels[1] + L"?";
-        const int answer = MessageBoxW(window.Handle(), question.c_str(), title.c_str(), MB_YESNO | MB_ICONERROR);
+        const int answer = PlainBox(window.Handle(), question, title, MB_YESNO | MB_ICONERROR);
         if (answer == 0) whyNoBox = LastErrorOf("MessageBoxW");
         return answer == 0 ? -2 : answer == IDYES ? 1 : 0;
     }
-    if (MessageBoxW(window.Handle(), text.c_str(), title.c_str(), MB_OK | MB_ICONERROR)) return 0;
+    if (PlainBox(window.Handle(), text, title, MB_OK | MB_ICONERROR)) return 0;
     whyNoBox = LastErrorOf("MessageBoxW");
     return -2;
 }

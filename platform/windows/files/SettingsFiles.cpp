@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -77,15 +78,76 @@ bool WriteAll(HANDLE h, const std::string& bytes) {
     return true;
 }
 
-// Savers of the same file take turns through a lock file beside it, which none can open while
-// another holds it; a holder that went away leaves nothing held.
-Handle TakeSaversLock(const std::wstring& target) {
+// What our lock file holds: this, then the holder's process id.
+constexpr char LockMark[] = "veltany lock of process ";
+
+bool ProcessIsAlive(DWORD id) {
+    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
+    if (!process) return GetLastError() == ERROR_ACCESS_DENIED;  // there, another user's
+    DWORD status = 0;
+    const bool alive = GetExitCodeProcess(process, &status) && status == STILL_ACTIVE;
+    CloseHandle(process);
+    return alive;
+}
+
+// A lock file that nobody holds (a holder keeps it open to nobody else, and the system deletes it
+// as the holder ends), left by a process that is gone: the system stopped before it could delete
+// it. Deleted through a handle only we hold, after its bytes say so; anything else is left alone.
+bool BreakStaleLock(const std::wstring& name) {
+    Handle lock(CreateFileW(name.c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!lock.Valid() || !IsPlainFile(lock.get())) return false;
+    char text[64] = {};
+    DWORD got = 0;
+    if (!ReadFile(lock.get(), text, sizeof text - 1, &got, nullptr)) return false;
+    const std::string held(text, got);
+    const std::size_t mark = sizeof LockMark - 1;
+    if (held.compare(0, mark, LockMark) != 0 || held.size() == mark || held.size() > mark + 10) return false;
+    DWORD id = 0;
+    for (std::size_t i = mark; i < held.size(); ++i) {
+        if (held[i] < '0' || held[i] > '9') return false;
+        id = id * 10 + static_cast<DWORD>(held[i] - '0');
+    }
+    if (ProcessIsAlive(id)) return false;
+    FILE_DISPOSITION_INFO gone{TRUE};
+    return SetFileInformationByHandle(lock.get(), FileDispositionInfo, &gone, sizeof gone) != 0;
+}
+
+// Savers of the same file take turns through a lock file beside it: made anew (never a file that
+// is there already), open to nobody else, gone as its holder closes it or ends. One that stays
+// held is waited for, then reported; a file of that name that is not a lock of ours is left
+// alone, and so the save is refused (nullopt). A folder that takes no new file gets no lock file:
+// there the file can only be rewritten in place, which holds the file itself against other writers.
+std::optional<Handle> TakeSaversLock(const std::wstring& target) {
     const std::wstring name = target + L".veltany-lock";
     for (DWORD waited = 0;; waited += LockPoll) {
-        Handle lock(CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+        Handle lock(CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
-        if (lock.Valid() || GetLastError() != ERROR_SHARING_VIOLATION || waited >= LockWait) return lock;
-        Sleep(LockPoll);
+        if (lock.Valid()) {
+            const std::string mark = LockMark + std::to_string(GetCurrentProcessId());
+            DWORD put = 0;
+            WriteFile(lock.get(), mark.data(), static_cast<DWORD>(mark.size()), &put, nullptr);
+            return lock;
+        }
+        if (GetLastError() == ERROR_ACCESS_DENIED) return lock;
+        if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) {
+            Failed("CreateFileW");
+            return std::nullopt;
+        }
+        // Held by a saver now: nobody else may open it.
+        const bool held = !Handle(CreateFileW(name.c_str(), GENERIC_READ,
+                                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                              OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr)).Valid() &&
+                          GetLastError() == ERROR_SHARING_VIOLATION;
+        if (!held && !BreakStaleLock(name)) {
+            lastFailure = Narrow(name) + " is there and is not a lock of ours";
+            return std::nullopt;
+        }
+        if (held && waited >= LockWait) {
+            lastFailure = "another program is saving it (" + Narrow(name) + " held)";
+            return std::nullopt;
+        }
+        if (held) Sleep(LockPoll);
     }
 }
 
@@ -166,7 +228,9 @@ FileRewrite::FileRewrite(const std::string& path, std::size_t limit) {
     lastFailure.clear();
     auto held = std::make_unique<Held>();
     held->path = SystemPath(path);
-    held->lock = TakeSaversLock(held->path);
+    std::optional<Handle> lock = TakeSaversLock(held->path);
+    if (!lock) return;
+    held->lock = std::move(*lock);
     // The file stays open while it is read: no writer of another program comes in meanwhile.
     Handle in(CreateFileW(held->path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                           OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
@@ -222,8 +286,9 @@ std::string LastSaveFailure() { return lastFailure; }
 
 bool SaveFile(const std::string& path, const std::string& bytes) {
     const std::wstring target = SystemPath(path);
-    const Handle lock = TakeSaversLock(target);
     lastFailure.clear();
+    const std::optional<Handle> lock = TakeSaversLock(target);
+    if (!lock) return false;
     const DWORD attributes = GetFileAttributesW(target.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         return GetLastError() == ERROR_FILE_NOT_FOUND ? ReplaceWith(target, false, bytes) : Failed("GetFileAttributesW");

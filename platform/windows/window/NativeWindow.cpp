@@ -7,7 +7,7 @@
 
 #include "platform/ErrorReports.h"
 #include "platform/Clock.h"
-#include "platform/DialogKeys.h"
+#include "platform/shared/WindowRules.h"
 #include "platform/PictureFit.h"
 #include "platform/windows/os/Text.h"
 
@@ -215,7 +215,7 @@ void NativeWindow::LeaveFullscreen() {
 void NativeWindow::KeyDown(WPARAM key) {
     if (fullscreen_ && key == VK_ESCAPE) LeaveFullscreen();
     const control::Modifiers held = Held();
-    if (IsDialogKey(key == VK_TAB, (GetKeyState(VK_CONTROL) & 0x8000) != 0, held.alt)) return;
+    if (IsDialogKey({key == VK_TAB ? VkTab : 0, held.shift, held.alt, (GetKeyState(VK_CONTROL) & 0x8000) != 0})) return;
     if (held.alt && (key == VK_UP || key == VK_DOWN)) altCommand_ = true;
     if (owner_.OnKeyDown) Run([&] { owner_.OnKeyDown(static_cast<int>(key), held); });
 }
