@@ -116,6 +116,61 @@ public:
     friend bool operator<=(SoftExtended a, SoftExtended b) { return a < b || a == b; }
     friend bool operator>=(SoftExtended a, SoftExtended b) { return b < a || a == b; }
 
+    // Error-free transformations in one step: a + b rounded and what the rounding lost, exactly,
+    // which is what Knuth's two-sum (and, |a| ≥ |b|, Dekker's fast two-sum) computes in the type
+    // step by step; a × a rounded and its error, which Dekker's product by Veltkamp's halves
+    // computes. False where an operand or a result is no normal number, b lies 64 places or more
+    // below a, or the square nears the type's limits: there the steps themselves are taken.
+    static VELTANY_INLINE bool ExactSum(SoftExtended a, SoftExtended b, SoftExtended& sum, SoftExtended& error) {
+        if (!Normal(a) || !Normal(b)) return false;
+        int32_t ea = a.se_ & MaxBiased, eb = b.se_ & MaxBiased;
+        uint16_t sa = a.se_ & SignBit, sb = b.se_ & SignBit;
+        uint64_t ma = a.m_, mb = b.m_;
+        if (ea < eb || (ea == eb && ma < mb)) {
+            std::swap(ea, eb);
+            std::swap(sa, sb);
+            std::swap(ma, mb);
+        }
+        const auto d = static_cast<uint32_t>(ea - eb);
+        if (d >= 64 || ea >= MaxBiased - 2) return false;  // near overflow the steps overflow
+        // a + b exactly on two words: m, and rest below it.
+        const uint64_t bh = mb >> d, bl = d ? mb << (64 - d) : 0;
+        uint64_t m, rest;
+        if (sa == sb) {
+            m = ma + bh;
+            rest = bl;
+            if (m < ma) {  // one place down; bl's last bit is 0, nothing is lost
+                rest = (m << 63) | (bl >> 1);
+                m = (m >> 1) | Lead;
+                ++ea;
+            }
+        } else {
+            rest = 0 - bl;
+            m = ma - bh - (bl != 0);
+            if (m == 0) {
+                if (rest != 0) return false;
+                sum = error = {};  // x − x: +0, nothing lost
+                return true;
+            }
+            const int shift = std::countl_zero(m);
+            m = (m << shift) | ((rest >> 1) >> (63 - shift));
+            rest <<= shift;
+            ea -= shift;
+        }
+        return Split(sa, ea, m, rest, sum, error);
+    }
+    static VELTANY_INLINE bool ExactFastSum(SoftExtended a, SoftExtended b, SoftExtended& sum, SoftExtended& error) {
+        return (a.se_ & MaxBiased) >= (b.se_ & MaxBiased) && ExactSum(a, b, sum, error);
+    }
+    static VELTANY_INLINE bool ExactSquare(SoftExtended a, SoftExtended& square, SoftExtended& error) {
+        const int32_t ea = a.se_ & MaxBiased;
+        if (!Normal(a) || ea < Bias - 4096 || ea > Bias + 4096) return false;
+        const wide::Pair p = wide::Multiply(a.m_, a.m_);
+        const auto low = static_cast<int>((p.hi >> 63) ^ 1);
+        const uint64_t m = (p.hi << low) | ((p.lo >> 63) & static_cast<uint64_t>(low));
+        return Split(0, 2 * ea - Bias + 1 - low, m, p.lo << low, square, error);
+    }
+
 private:
     static constexpr uint16_t SignBit = 0x8000;
     static constexpr int32_t MaxBiased = 0x7fff;
@@ -152,6 +207,24 @@ private:
         }
         if (biased < 1 || biased >= MaxBiased) return false;
         r = FromBits(static_cast<uint16_t>(sign | biased), m);
+        return true;
+    }
+
+    // The exact m:rest rounded (by Finish), and what was lost: rest, or rest − 2^64 where it
+    // rounded up, the other sign's.
+    static VELTANY_INLINE bool Split(uint16_t sign, int32_t biased, uint64_t m, uint64_t rest, SoftExtended& rounded,
+                                     SoftExtended& error) {
+        const bool up = rest > Half || (rest == Half && (m & 1));
+        if (!Finish(sign, biased, m, rest, rounded)) return false;
+        const uint64_t lost = up ? 0 - rest : rest;
+        if (lost == 0) {
+            error = {};
+            return true;
+        }
+        const int shift = std::countl_zero(lost);
+        const int32_t lostBiased = biased - 64 - shift;
+        if (lostBiased < 1) return false;
+        error = FromBits(static_cast<uint16_t>((up ? sign ^ SignBit : sign) | lostBiased), lost << shift);
         return true;
     }
 

@@ -204,6 +204,35 @@ TEST(SoftExtendedPairs, ConversionsFromDoubleAndWholeNumbersAreTheX87s) {
     }
 }
 
+// The error-free transformations the cosine and sine take in one step give the bits of the x87's
+// step-by-step two-sum, fast two-sum and Dekker's square, wherever they answer.
+TEST(SoftExtendedPairs, ExactSumsAndSquaresAreTheX87sSteps) {
+    if (!X87) GTEST_SKIP() << "the hardware type here is not the x87's";
+    Generator g(314159);
+    int answered = 0;
+    for (int i = 0; i < 1'000'000; ++i) {
+        const Stored a = g.Operand();
+        const Stored b = g.Pick(2) ? g.Partner(a) : g.Operand();
+        const long double x = Hard(a), y = Hard(b);
+        SoftExtended hi, lo;
+        if (SoftExtended::ExactSum(Soft(a), Soft(b), hi, lo)) {
+            const long double s = x + y, bb = s - x, err = (x - (s - bb)) + (y - bb);
+            ASSERT_EQ(Show(Of(s)) + " " + Show(Of(err)), Show(Of(hi)) + " " + Show(Of(lo))) << Show(a) << " two-sum " << Show(b);
+            ++answered;
+        }
+        if (SoftExtended::ExactFastSum(Soft(a), Soft(b), hi, lo)) {
+            const long double s = x + y, err = y - (s - x);
+            ASSERT_EQ(Show(Of(s)) + " " + Show(Of(err)), Show(Of(hi)) + " " + Show(Of(lo))) << Show(a) << " fast two-sum " << Show(b);
+        }
+        if (SoftExtended::ExactSquare(Soft(a), hi, lo)) {
+            const long double c = 4294967297.0L * x, high = c - (c - x), low = x - high, p = x * x;
+            const long double err = ((high * high - p) + 2 * high * low) + low * low;
+            ASSERT_EQ(Show(Of(p)) + " " + Show(Of(err)), Show(Of(hi)) + " " + Show(Of(lo))) << Show(a) << " squared";
+        }
+    }
+    EXPECT_GT(answered, 100'000);
+}
+
 // The portable halves of the 64-bit pairs (WebAssembly's, i386's) against the CPU's 128 bits.
 TEST(SoftExtendedPairs, ThePortableWideArithmeticIsExact) {
 #if defined(__SIZEOF_INT128__)
