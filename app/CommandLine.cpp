@@ -99,8 +99,12 @@ std::vector<const Option*> Named(std::string_view name) {
 
 // GNU's long options, with one dash too and with unique abbreviations, as getopt_long_only reads
 // them; "--" ends the options, and anything after them is an error.
-Options ParseCommandLine(int argc, char** argv, bool rootWindow) {
+Options ParseCommandLine(int argc, char** argv, bool rootWindow, const char* helpWord) {
     Options o;
+    if (helpWord && argc == 2 && std::string_view(argv[1]) == helpWord) {
+        o.action = Options::Action::Help;
+        return o;
+    }
     bool window = false;
     int i = 1;
     for (; i < argc; ++i) {

@@ -31,8 +31,9 @@ struct UsageWords {
 };
 
 // GNU long options, with one dash too as XScreenSaver's hacks take them (-root, -window-id);
-// --root only where the platform has a root window.
-Options ParseCommandLine(int argc, char** argv, bool rootWindow = true);
+// --root only where the platform has a root window; helpWord, where given, alone on the command
+// line asks for the help as --help does.
+Options ParseCommandLine(int argc, char** argv, bool rootWindow = true, const char* helpWord = nullptr);
 
 // The usage that --help prints, made from the same table as the parser, in the platform's words.
 std::string Usage(const UsageWords& words = {});

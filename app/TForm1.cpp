@@ -65,6 +65,18 @@ void TForm1::FormTerminate() {
     });
 }
 
+// The session is about to end: a save that fails holds the end with its message, so that the
+// change is not lost without a word.
+std::string TForm1::FormSessionEnding() {
+    if (!writesSettings_) return {};
+    std::string why;
+    SaveOr([&why](const std::string& failure, const std::string&) {
+        why = failure;
+        return false;
+    });
+    return why;
+}
+
 // The one way closing and ending save: a failure goes to the report given, whose answer is the result.
 bool TForm1::SaveOr(const std::function<bool(const std::string&, const std::string&)>& report) {
     try {
@@ -97,7 +109,7 @@ void TForm1::DXTimer1Timer() { FrameStep(state_, DXDraw1); }
 
 void TForm1::Timer1Timer() { control::AutoChangeTick(state_); }
 
-void TForm1::ReadParams() { settings::ReadParams(state_, settings_.path); }
+void TForm1::ReadParams() { settings::ReadParams(state_, settings_); }
 
 void TForm1::WriteParams() { settings::WriteParams(state_, settings_); }
 

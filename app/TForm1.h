@@ -30,6 +30,7 @@ public:
     void FormCreate();
     bool FormClose();
     void FormTerminate();
+    std::string FormSessionEnding();
     void FormKeyDown(int key, control::Modifiers held);
     void FormMouseWheelUp(control::Modifiers held);
     void FormMouseWheelDown(control::Modifiers held);

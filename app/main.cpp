@@ -43,7 +43,8 @@ int main(int argc, char** argv) {
     }
     const veltany::platform::HelpWords& help = veltany::platform::Help;
     const veltany::Options options =
-        saver.kind == Kind::None ? veltany::ParseCommandLine(argc, argv, help.rootWindow) : ScreensaverOptions(saver);
+        saver.kind == Kind::None ? veltany::ParseCommandLine(argc, argv, help.rootWindow, help.helpWord)
+                                 : ScreensaverOptions(saver);
     switch (options.action) {
         case veltany::Options::Action::Help:
             veltany::platform::TellTheUser(veltany::Usage({help.rootWindow, help.windowId, help.footing}), false);
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
         application.SetFrameClock(form.DXTimer1);
         application.AddTimer(form.Timer1);
         application.OnTerminate = [&form] { form.FormTerminate(); };
+        application.OnSessionEnding = [&form] { return form.FormSessionEnding(); };
         veltany::platform::OfferStateDump([&form] { return veltany::StateDump(form.State()); });
         // A screen locker's reset: the swarm starts afresh, as a new start would.
         if (!form.WritesSettings()) application.OnReset = [&form] { form.FormCreate(); };

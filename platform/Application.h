@@ -24,6 +24,10 @@ public:
     // A termination signal or the display's connection lost: the handler runs, and the loop ends
     // whatever it says.
     std::function<void()> OnTerminate;
+    // Where the system asks first (Windows, as the user signs out): the session is about to end;
+    // the handler saves, and says why where it could not (empty: it may end). The system holds
+    // the end with those words, so that the user sees them and may cancel.
+    std::function<std::string()> OnSessionEnding;
     // A screen locker's request to start afresh: where set, it runs and the program runs on;
     // else the request ends the program as a termination does.
     std::function<void()> OnReset;
@@ -33,9 +37,8 @@ public:
 
     // An exception in a handler is shown through the reports, and the loop goes on.
     int Run(Window& mainWindow, ErrorReports& reports);
-    // Runs the loop with the box up until it is answered: the main window takes no input and
-    // draws no frame meanwhile, the timers go on. The button chosen, or -1 when the program ends.
-    int RunModal(ErrorBox& box) override;
+    // The box, modal to the main window, as ModalLoop says.
+    int RunModal(const std::string& title, const std::string& message, const std::vector<std::string>& buttons) override;
 
 private:
     std::unique_ptr<NativeLoop> native_;

@@ -13,11 +13,13 @@ std::string ProgramDirectory();
 uint32_t StartupSeed();
 
 // The command line's help in this platform's words: whether it has a root window to draw into,
-// what a window id is, and the help's last lines (options, where the settings live, the manual).
+// what a window id is, the help's last lines (options, where the settings live, the manual), and
+// the system's own word for help where it has one (Windows' /?).
 struct HelpWords {
     bool rootWindow;
     const char* windowId;
     const char* footing;
+    const char* helpWord = nullptr;
 };
 extern const HelpWords Help;
 

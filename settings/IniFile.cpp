@@ -16,12 +16,14 @@ namespace {
 // The desktop's profile functions hand over at most this many characters of a value.
 constexpr std::size_t MaxValueLength = 2047;
 // Streams a file's text to the scanner, up to the read limit.
-void Scan(const std::string& path, KeyScanner& scanner) {
+bool Scan(const std::string& path, KeyScanner& scanner) {
     LineSplitter lines([&scanner](const IniLine& line) { scanner.Line(line.text); });
     std::optional<Encoding> encoding;
     std::optional<Utf16Decoder> utf16;
     std::string decoded;
+    bool read = false;
     platform::ReadFileChunks(path, IniFile::ReadLimit, [&](std::string_view bytes) {
+        read = true;
         if (!encoding) {
             encoding = DetectEncoding(bytes);
             if (*encoding != Encoding::Bytes) utf16.emplace(*encoding);
@@ -41,6 +43,7 @@ void Scan(const std::string& path, KeyScanner& scanner) {
         lines.Feed(decoded);
     }
     lines.Finish();
+    return read;
 }
 
 // A file's bytes as text to edit, and back; UTF-16 files stay UTF-16.
@@ -62,18 +65,19 @@ struct EditableText {
 
 }  // namespace
 
-void IniFile::ReadIntegers(std::string_view section,
+bool IniFile::ReadIntegers(std::string_view section,
                            std::initializer_list<std::pair<std::string_view, int32_t*>> keys) const {
     std::vector<std::string_view> names;
     for (const auto& [name, field] : keys) names.push_back(name);
     KeyScanner scanner(section, names);
-    Scan(path_, scanner);
+    const bool read = Scan(path_, scanner);
     std::size_t k = 0;
     for (const auto& [name, field] : keys) {
         std::string value = scanner.Value(k++).value_or("");
         if (value.size() > MaxValueLength) value.resize(MaxValueLength);
         if (const auto number = ParseInteger(value)) *field = *number;
     }
+    return read;
 }
 
 void IniFile::WriteIntegers(std::string_view section,

@@ -32,8 +32,9 @@ public:
     explicit IniFile(std::string path) : path_(std::move(path)) {}
 
     // The first matching key of the first matching section, in one reading of the file; a key
-    // that is missing, or a file that cannot be read, gives the fallback. Never fails.
-    void ReadIntegers(std::string_view section, std::initializer_list<std::pair<std::string_view, int32_t*>> keys) const;
+    // that is missing, or a file that cannot be read, gives the fallback. Never fails; false
+    // where there was nothing to read (no file, an empty one, one that cannot be read).
+    bool ReadIntegers(std::string_view section, std::initializer_list<std::pair<std::string_view, int32_t*>> keys) const;
 
     // Sets the keys in one save; every other byte stays, and so do the file's owner, mode and
     // links. Throws IniWriteError, and then the file is as it was.

@@ -20,9 +20,10 @@ std::string InFolder(const std::string& folder, const char* name) {
 
 SettingsLocation LocateSettings(const std::string& programDirectory, bool programFolderIsTheUsers,
                                 const std::string& usersFolder) {
-    if (programFolderIsTheUsers) return {InFolder(programDirectory, SettingsFileName), false};
-    if (usersFolder.empty()) return {"", true};  // nowhere: never the current folder instead
-    return {InFolder(usersFolder, SettingsFileName), true};
+    const std::string beside = InFolder(programDirectory, SettingsFileName);
+    if (programFolderIsTheUsers) return {beside, false, ""};
+    if (usersFolder.empty()) return {"", true, beside};  // nowhere to save: never the current folder instead
+    return {InFolder(usersFolder, SettingsFileName), true, beside};
 }
 
 SettingsLocation LocateSettings(const std::string& programDirectory) {
@@ -35,9 +36,16 @@ void OverrideParams(AnimationState& s, const ParamOverrides& o) {
     if (o.rm) s.rm = *o.rm;
 }
 
-void ReadParams(AnimationState& s, const std::string& path) {
-    if (path.empty()) return;
-    IniFile(path).ReadIntegers(Section, {{PeriodKey, &s.time}, {ModeKey, &s.rm}});
+namespace {
+bool ReadFrom(AnimationState& s, const std::string& path) {
+    return !path.empty() && IniFile(path).ReadIntegers(Section, {{PeriodKey, &s.time}, {ModeKey, &s.rm}});
+}
+}  // namespace
+
+void ReadParams(AnimationState& s, const std::string& path) { ReadFrom(s, path); }
+
+void ReadParams(AnimationState& s, const SettingsLocation& where) {
+    if (!ReadFrom(s, where.path)) ReadFrom(s, where.besideProgram);
 }
 
 void WriteParams(const AnimationState& s, const std::string& path) {

@@ -154,5 +154,14 @@ TEST(CommandLine, WithoutARootWindowThereIsNoRootOption) {
     EXPECT_EQ(o.error, "there is no root window to draw into here: -root");
 }
 
+// The system's own word for help (Windows' /?), where the platform names one, alone asks for it.
+TEST(CommandLine, ThePlatformsHelpWordAsksForTheHelp) {
+    std::string words[] = {"veltany", "/?"};
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    EXPECT_EQ(ParseCommandLine(2, argv.data(), false, "/?").action, Options::Action::Help);
+    EXPECT_EQ(ParseCommandLine(2, argv.data(), true).action, Options::Action::Error);
+}
+
 }  // namespace
 }  // namespace veltany

@@ -255,6 +255,29 @@ TEST(Params, SettingsLiveBesideTheProgramOrInTheUsersConfigurationFolder) {
     EXPECT_TRUE(veltany::settings::LocateSettings("/usr/bin/").inConfigFolder);
 }
 
+// Beside a program whose folder may not be written, option.ini is read while the user's own copy
+// is not there; the save goes to the user's, which from then on wins.
+TEST(Params, TheFileBesideTheProgramIsReadUntilTheUsersOwnCopyIsThere) {
+    TempFolder program, user;
+    { std::ofstream(program.File("option.ini")) << "[FORM1]\nmode=3\ntime_sec=7\n"; }
+    const auto where = veltany::settings::LocateSettings(program.Path().string() + "/", false, user.File("veltany"));
+    EXPECT_EQ(where.path, user.File("veltany") + "/option.ini");
+    AnimationState s;
+    veltany::settings::ReadParams(s, where);
+    EXPECT_EQ(s.rm, 3);
+    EXPECT_EQ(s.time, 7);
+    s.rm = 4;
+    veltany::settings::WriteParams(s, where);
+    EXPECT_EQ(Slurp(program.File("option.ini")), "[FORM1]\nmode=3\ntime_sec=7\n");
+    AnimationState again;
+    veltany::settings::ReadParams(again, where);
+    EXPECT_EQ(again.rm, 4);
+    // With no folder for the user's settings, the file beside the program is still read.
+    AnimationState nowhere;
+    veltany::settings::ReadParams(nowhere, veltany::settings::LocateSettings(program.Path().string() + "/", false, ""));
+    EXPECT_EQ(nowhere.rm, 3);
+}
+
 TEST(Params, TheFirstSaveMakesTheConfigurationFolder) {
     TempFolder dir;
     const std::string path = dir.File("config") + "/veltany/option.ini";

@@ -312,6 +312,39 @@ def test_box_on_the_screen(ctx):
         set_dpi(ctx, 96)
 
 
+def test_session_end(ctx):
+    """The session ends (wineboot --end-session, as a sign-out does): a save that succeeds lets it
+    end; one that fails holds it, and the window stays with the box naming the file, where the
+    user may stay or close without saving; the change is never dropped without a word."""
+    for name, read_only in (("saved", False), ("held", True)):
+        before = "[FORM1]\r\nmode=1\r\n"
+        p = ctx.launch(settings=before, read_only=read_only)
+        linux.wait_status(ctx, p, 1, 0, 0, "session-%s-start" % name)
+        p.key("Up")
+        linux.wait_status(ctx, p, 2, 0, 0, "session-%s-up" % name)
+        command = [ctx.args.wine_run, ctx.args.prefix, "wineboot", "--end-session"]
+        if os.geteuid() == 0:
+            command = ["setpriv", "--inh-caps", NO_OVERRIDE, "--bounding-set", NO_OVERRIDE] + command
+        ended = subprocess.run(command, env=ctx.display.env, capture_output=True, timeout=120)
+        if not read_only:
+            check(ended.returncode == 0, "the session's end was held: %d" % ended.returncode)
+            rc = p.proc.wait(timeout=60)
+            check(rc == 0, "the session's end ended the program with %d" % rc)
+            check(p.settings() == "[FORM1]\r\nmode=2\r\ntime_sec=0\r\n", "saved %r" % p.settings())
+            continue
+        check(ended.returncode != 0, "the session ended over a change that could not be saved")
+        check(p.proc.poll() is None, "the program ended over a change that could not be saved")
+        answer_box(ctx, p, ["Return"], "session-%s-box.png" % name)
+        wait_until(lambda: not ctx.display.run("xdotool", "search", "--onlyvisible", "--name", "^Veltany$",
+                                               check_rc=False).split(), 20, "the box stayed after OK")
+        linux.wait_status(ctx, p, 2, 0, 0, "session-%s-stayed" % name)
+        p.key("alt+F4")
+        answer_box(ctx, p, ["Tab", "Return"])
+        rc = p.proc.wait(timeout=30)
+        check(rc == 0, "closing without saving ended with %d" % rc)
+        check(p.settings() == before, "the read-only file changed: %r" % p.settings())
+
+
 def saver_picture(ctx, p, name):
     """The screensaver's picture on the 1024 x 768 screen: at scale 1, centred, black around."""
     x0, y0 = (1024 - 401) // 2, (768 - 411) // 2
@@ -353,6 +386,46 @@ def test_hint(ctx):
         return rows >= 5
     wait_until(hint, 20, "no hint after the pointer rested")
     wait_until(lambda: not hint(), 20, "the hint stayed past its time")
+
+
+def hint_window(ctx, p):
+    """Where the hint's own window is (left, top, width, height), as the X server has it: the
+    program's other shown window larger than a point; None while there is none."""
+    ids = ctx.display.run("xdotool", "search", "--onlyvisible", "--classname", "veltany.exe", check_rc=False).split()
+    boxes = [p.frame(i) for i in ids if int(i) != int(p.window)]
+    boxes = [b for b in boxes if b[2] > 20 and b[3] > 10]
+    return boxes[0] if boxes else None
+
+
+def test_hint_at_the_edges(ctx):
+    """The hint's box goes below the pointer, its left edge at the pointer's, and stays on the
+    screen at all four edges: moved left from the right edge, above the pointer at the bottom
+    one. The window nearly fills a small screen; the pointer leaves it (to the screen beside it)
+    before each rest."""
+    ctx.use_display("440x470x24")
+    ctx.display.run("xdotool", "mousemove", "435", "465")
+    p = ctx.launch()
+    cx, cy, w, h = p.geometry()
+    sw, sh = 440, 470
+    check(sw - 60 <= cx + w < sw - 10 and sh - 40 <= cy + h < sh - 10,
+          "the window at %s does not reach near the screen's corner" % ((cx, cy),))
+    for where, (x, y) in (("left", (cx + 1, cy + 200)), ("top", (cx + 150, cy + 1)), ("right", (cx + w - 2, cy + 200)),
+                          ("bottom", (cx + 150, cy + h - 2)), ("bottom right", (cx + w - 2, cy + h - 2))):
+        ctx.display.run("xdotool", "mousemove", str(sw - 3), str(sh - 3))  # beside the window
+        wait_until(lambda: hint_window(ctx, p) is None, 10, "the hint did not go with the pointer")
+        ctx.display.run("xdotool", "mousemove", str(x), str(y))
+
+        def shown():
+            box = hint_window(ctx, p)
+            check(box, "no hint near the %s edge" % where)
+            return box
+        hl, ht, bw, bh = eventually(shown, 20)
+        linux.root_shot(ctx, os.path.join(ctx.args.out, "hint-%s.png" % where.replace(" ", "-")))
+        want = (min(x, sw - bw), y + 20 if y + 20 + bh <= sh else y - 2 - bh)
+        check(0 <= hl and hl + bw <= sw and 0 <= ht and ht + bh <= sh,
+              "near the %s edge the hint %s leaves the screen of %dx%d" % (where, (hl, ht, bw, bh), sw, sh))
+        check((hl, ht) == want, "near the %s edge, the pointer at %d,%d, the hint is at %d,%d, not %d,%d"
+              % (where, x, y, hl, ht, *want))
 
 
 def test_scale(ctx):
@@ -453,6 +526,42 @@ def test_screensaver_preview(ctx):
     check(p.proc.wait(timeout=30) == 0, "the preview did not end cleanly with its window")
 
 
+def roaming_settings(ctx):
+    """Where the prefix's user keeps Veltany's settings (%APPDATA%\\Veltany\\option.ini), gone."""
+    roaming = subprocess.run([ctx.args.wine_run, ctx.args.prefix, "cmd", "/c", "echo", "%APPDATA%"], env=ctx.display.env,
+                             capture_output=True, text=True, timeout=120).stdout.strip()
+    check(":" in roaming, "the prefix names no roaming folder: %r" % roaming)
+    unix = subprocess.run([ctx.args.wine_run, ctx.args.prefix, "winepath", "-u", roaming], env=ctx.display.env,
+                          capture_output=True, text=True, timeout=120).stdout.strip()
+    saved = os.path.join(unix, "Veltany", "option.ini")
+    if os.path.exists(saved):
+        os.unlink(saved)
+    return saved
+
+
+def test_read_only_beside_the_program(ctx):
+    """option.ini beside the program, it and its folder read-only: read while the user's roaming
+    copy is not there, the save made there without a box; from then on the roaming copy wins."""
+    saved = roaming_settings(ctx)
+    settings = "; theirs\r\n[FORM1]\r\nmode=3\r\ntime_sec=0\r\n"
+    p = ctx.launch(settings=settings, read_only=True, read_only_folder=True)
+    try:
+        linux.wait_status(ctx, p, 3, 0, 0, "beside-start")
+        p.key("Up")
+        linux.wait_status(ctx, p, 4, 0, 0, "beside-up")
+        p.close()
+        check(p.settings() == settings, "the read-only file changed: %r" % p.settings())
+        check(os.path.exists(saved) and open(saved, newline="").read() == "[FORM1]\r\ntime_sec=0\r\nmode=4\r\n",
+              "not saved in %s: %r" % (saved, os.path.exists(saved) and open(saved, newline="").read()))
+        again = ctx.launch(folder=p.folder, read_only_folder=True)
+        linux.wait_status(ctx, again, 4, 0, 0, "beside-again")
+        again.close()
+    finally:
+        os.chmod(p.folder, 0o755)
+        if os.path.exists(saved):
+            os.unlink(saved)
+
+
 def test_read_only_program_folder(ctx):
     """A program folder that takes no new file: a writable option.ini there is rewritten in place
     and no box comes; without one, the settings go to the roaming folder the system names for the
@@ -463,14 +572,7 @@ def test_read_only_program_folder(ctx):
     linux.wait_status(ctx, p, 2, 0, 0, "read-only-folder-up")
     p.close()
     check(p.settings() == "; mine\r\n[FORM1]\r\nmode=2\r\ntime_sec=0\r\n", "saved %r" % p.settings())
-    roaming = subprocess.run([ctx.args.wine_run, ctx.args.prefix, "cmd", "/c", "echo", "%APPDATA%"], env=ctx.display.env,
-                             capture_output=True, text=True, timeout=120).stdout.strip()
-    check(":" in roaming, "the prefix names no roaming folder: %r" % roaming)
-    unix = subprocess.run([ctx.args.wine_run, ctx.args.prefix, "winepath", "-u", roaming], env=ctx.display.env,
-                          capture_output=True, text=True, timeout=120).stdout.strip()
-    saved = os.path.join(unix, "Veltany", "option.ini")
-    if os.path.exists(saved):
-        os.unlink(saved)
+    saved = roaming_settings(ctx)
     here = tempfile.mkdtemp(prefix="veltany-cwd-")
     os.chmod(here, 0o777)
     folder = tempfile.mkdtemp(prefix="veltany-wine-")
@@ -543,22 +645,25 @@ def test_screensaver_from_a_long_path(ctx):
 
 
 def test_screensaver_settings_unlisted(ctx):
-    """A saved period the dialog does not list shows as itself, and OK keeps it."""
-    forget_screensaver_settings(ctx)
-    for value in ("45", "2147483647"):
-        subprocess.run([ctx.args.wine_run, ctx.args.prefix, "reg", "add", "HKCU\\Software\\Veltany\\Screensaver",
-                        "/v", "Period", "/t", "REG_DWORD", "/d", value, "/f"], env=ctx.display.env, capture_output=True,
-                       timeout=120, check=True)
+    """A stored value the dialog does not list (a period of 45 s, a mode the screensaver does not
+    take, a Text of 5) shows as itself, and OK, nothing changed, keeps every value as it was."""
+    key = "HKCU\\Software\\Veltany\\Screensaver"
+    for name, value in (("Period", "45"), ("Period", "2147483647"), ("Mode", "9"), ("Mode", "4294967295"),
+                        ("Text", "5")):
+        forget_screensaver_settings(ctx)
+        subprocess.run([ctx.args.wine_run, ctx.args.prefix, "reg", "add", key, "/v", name, "/t", "REG_DWORD", "/d", value,
+                        "/f"], env=ctx.display.env, capture_output=True, timeout=120, check=True)
         dialog = ctx.launch(saver=True, args=["/c"], window=None)
         box = dialog.find_window("^Veltany screensaver$")
-        subprocess.run(["import", "-window", box, os.path.join(ctx.args.out, "unlisted-%s.png" % value)],
+        subprocess.run(["import", "-window", box, os.path.join(ctx.args.out, "unlisted-%s-%s.png" % (name, value))],
                        env=ctx.display.env, timeout=30)
         ctx.display.run("xdotool", "windowfocus", "--sync", box)
         ctx.display.run("xdotool", "key", "Return")
         check(dialog.proc.wait(timeout=30) == 0, "the dialog did not end cleanly")
-        kept = subprocess.run([ctx.args.wine_run, ctx.args.prefix, "reg", "query", "HKCU\\Software\\Veltany\\Screensaver",
-                               "/v", "Period"], env=ctx.display.env, capture_output=True, text=True, timeout=120).stdout
-        check("0x%x" % int(value) in kept, "OK did not keep the period %s: %r" % (value, kept))
+        kept = subprocess.run([ctx.args.wine_run, ctx.args.prefix, "reg", "query", key], env=ctx.display.env,
+                              capture_output=True, text=True, timeout=120).stdout
+        values = [line.split() for line in kept.splitlines() if "REG_" in line]
+        check(values == [[name, "REG_DWORD", "0x%x" % int(value)]], "OK did not keep %s %s alone: %r" % (name, value, kept))
     forget_screensaver_settings(ctx)
 
 
@@ -602,6 +707,30 @@ def test_help(ctx):
     p = ctx.launch(args=["--root"], window=None)
     err = p.proc.communicate(timeout=60)[1].decode(errors="replace")
     check(p.proc.returncode == 2 and "no root window" in err, "--root: status %s, %r" % (p.proc.returncode, err))
+    # Windows' own word for help, alone, says the same.
+    p = ctx.launch(args=["/?"], window=None)
+    again = p.proc.communicate(timeout=60)[0].decode(errors="replace")
+    check(p.proc.returncode == 0 and again == out, "/?: status %s, %r" % (p.proc.returncode, again))
+    # Started as Explorer starts it, with no console to attach to: the help in a box, inside the screen.
+    folder = tempfile.mkdtemp(prefix="veltany-wine-")
+    shutil.copy(ctx.args.app, os.path.join(folder, "veltany.exe"))
+    windows_path = subprocess.run([ctx.args.wine_run, ctx.args.prefix, "winepath", "-w", os.path.join(folder, "veltany.exe")],
+                                  env=ctx.display.env, capture_output=True, text=True, timeout=120).stdout.strip()
+    starter = subprocess.Popen([ctx.args.wine_run, ctx.args.prefix, "cmd", "/c", "start", "", windows_path, "/?"],
+                               env=ctx.display.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    ctx.helpers.append(starter)
+    box, deadline = None, time.time() + 60
+    while not box and time.time() < deadline:
+        box = (ctx.display.run("xdotool", "search", "--onlyvisible", "--name", "^Veltany$", check_rc=False).split() or [None])[0]
+        time.sleep(0.1)
+    check(box, "/? without a console showed no box")
+    subprocess.run(["import", "-window", box, os.path.join(ctx.args.out, "help-box.png")], env=ctx.display.env, timeout=30)
+    import re
+    info = ctx.display.run("xwininfo", "-id", box)
+    x, y, w, h = (int(re.search(key + r":\s+(-?\d+)", info).group(1))
+                  for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+    check(x >= 0 and y >= 0 and x + w <= 1024 and y + h <= 768, "the help box is at %d,%d %dx%d" % (x, y, w, h))
 
 
 def main():

@@ -30,7 +30,16 @@ def main():
     with zipfile.ZipFile(archive) as z:
         names = sorted(z.namelist())
         check(names == ["LICENSE.txt", "README.txt", "veltany.exe", "veltany.scr"], "the zip holds %s" % names)
-        check(b"\r\n" in z.read("README.txt") and b"%APPDATA%" in z.read("README.txt"), "the readme")
+        readme = z.read("README.txt").decode()
+        check("\r\n" in readme and "%APPDATA%\\Veltany\\option.ini" in readme, "the readme")
+        # Where the settings are, and how each place is removed: every place the programs keep them.
+        for place in ("beside veltany.exe", "%APPDATA%\\Veltany", "HKEY_CURRENT_USER\\Software\\Veltany\\Screensaver",
+                      "reg delete HKCU\\Software\\Veltany"):
+            check(place in readme.replace("\r\n", " ").replace("  ", " "), "the readme says nothing of %r" % place)
+        # Unpacked where modes count, ordinary files: readable by all, written by the owner.
+        modes = {i.filename: (i.create_system, i.external_attr >> 16) for i in z.infolist()}
+        check(all(system == 3 and mode == 0o100644 for system, mode in modes.values()),
+              "the entries' modes: %s" % {name: (system, oct(mode)) for name, (system, mode) in modes.items()})
         work = tempfile.mkdtemp(prefix="veltany-zip-")
         z.extractall(work)
     for program in ("veltany.exe", "veltany.scr"):

@@ -382,7 +382,7 @@ bool BreakStale(SaveTarget& t, bool& held) {
 }
 
 bool TakeLock(SaveTarget& t) {
-    t.lock.folder = Descriptor(::fcntl(t.folder.get(), F_DUPFD_CLOEXEC, 0));
+    t.lock.folder = t.folder.get();
     t.lock.name = t.name + LockSuffix;
     bool held = true;  // the last look: a live lock, or a file in the way that is not ours
     for (int waited = 0;;) {
@@ -416,7 +416,7 @@ bool TakeLock(SaveTarget& t) {
 
 SaveLock::~SaveLock() {
     // Removed while its flock is still held (fd closes after this), so no breaker can take it.
-    if (named) ::unlinkat(folder.get(), name.c_str(), 0);
+    if (named) ::unlinkat(folder, name.c_str(), 0);
 }
 
 Descriptor::~Descriptor() {

@@ -25,7 +25,7 @@ bool Failed(const char* call) {
 }
 
 // How long a save waits for another saver's hold of the file, and how often it looks, in ms.
-constexpr DWORD LockWait = 2000;
+constexpr DWORD LockWait = 5000;
 constexpr DWORD LockPoll = 10;
 
 // A path as the file functions take it: the program's forward slashes and doubled separators
@@ -140,11 +140,11 @@ std::optional<Handle> TakeSaversLock(const std::wstring& target) {
                                               OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr)).Valid() &&
                           GetLastError() == ERROR_SHARING_VIOLATION;
         if (!held && !BreakStaleLock(name)) {
-            lastFailure = Narrow(name) + " is there and is not a lock of ours";
+            lastFailure = Narrow(name) + " is in the way of its lock, and not ours to remove";
             return std::nullopt;
         }
         if (held && waited >= LockWait) {
-            lastFailure = "another program is saving it (" + Narrow(name) + " held)";
+            lastFailure = "another save holds its lock, " + Narrow(name);
             return std::nullopt;
         }
         if (held) Sleep(LockPoll);

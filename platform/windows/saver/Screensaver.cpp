@@ -76,7 +76,7 @@ void Fill(HWND dialog, int id, const Choice (&choices)[N], std::optional<int> cu
     SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
 }
 
-std::optional<int> Chosen(HWND dialog, int id) {
+std::optional<int> ValueOf(HWND dialog, int id) {
     const HWND box = GetDlgItem(dialog, id);
     const LRESULT i = SendMessageW(box, CB_GETCURSEL, 0, 0);
     if (i < 0) return std::nullopt;
@@ -85,13 +85,37 @@ std::optional<int> Chosen(HWND dialog, int id) {
     return value;
 }
 
+// The dialog's entries as chosen: OK stores only those the user changed, and every other stored
+// value stays as it was, whatever it is.
+struct Choices {
+    LRESULT period, mode;
+    bool text;
+};
+Choices Shown(HWND dialog) {
+    return {SendDlgItemMessageW(dialog, IDC_PERIOD, CB_GETCURSEL, 0, 0),
+            SendDlgItemMessageW(dialog, IDC_MODE, CB_GETCURSEL, 0, 0),
+            IsDlgButtonChecked(dialog, IDC_TEXT) == BST_CHECKED};
+}
+Choices shown{};  // as the dialog opened (one dialog at a time)
+
 INT_PTR CALLBACK SettingsProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
         case WM_INITDIALOG: {
-            const ScreensaverSettings now = LoadScreensaverSettings();
-            Fill(dialog, IDC_PERIOD, Periods, now.period, L"A new mode every %d seconds");
-            Fill(dialog, IDC_MODE, Modes, now.mode, L"Start in mode %d");
-            CheckDlgButton(dialog, IDC_TEXT, now.text ? BST_CHECKED : BST_UNCHECKED);
+            // What is stored, as it is: a value the screensaver does not take (a mode of 9) shows as
+            // itself too.
+            HKEY key = nullptr;
+            std::optional<int> period, mode;
+            bool text = true;
+            if (RegOpenKeyExW(HKEY_CURRENT_USER, SettingsKey, 0, KEY_QUERY_VALUE, &key) == ERROR_SUCCESS) {
+                period = ReadValue(key, L"Period");
+                mode = ReadValue(key, L"Mode");
+                text = ReadValue(key, L"Text").value_or(1) != 0;
+                RegCloseKey(key);
+            }
+            Fill(dialog, IDC_PERIOD, Periods, period, L"A new mode every %d seconds");
+            Fill(dialog, IDC_MODE, Modes, mode, L"Start in mode %d");
+            CheckDlgButton(dialog, IDC_TEXT, text ? BST_CHECKED : BST_UNCHECKED);
+            shown = Shown(dialog);
             return TRUE;
         }
         case WM_COMMAND:
@@ -99,9 +123,10 @@ INT_PTR CALLBACK SettingsProcedure(HWND dialog, UINT message, WPARAM wParam, LPA
                 HKEY key = nullptr;
                 if (RegCreateKeyExW(HKEY_CURRENT_USER, SettingsKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
                                     nullptr) == ERROR_SUCCESS) {
-                    WriteValue(key, L"Period", Chosen(dialog, IDC_PERIOD));
-                    WriteValue(key, L"Mode", Chosen(dialog, IDC_MODE));
-                    WriteValue(key, L"Text", IsDlgButtonChecked(dialog, IDC_TEXT) == BST_CHECKED ? 1 : 0);
+                    const Choices now = Shown(dialog);
+                    if (now.period != shown.period) WriteValue(key, L"Period", ValueOf(dialog, IDC_PERIOD));
+                    if (now.mode != shown.mode) WriteValue(key, L"Mode", ValueOf(dialog, IDC_MODE));
+                    if (now.text != shown.text) WriteValue(key, L"Text", now.text ? 1 : 0);
                     RegCloseKey(key);
                 }
                 EndDialog(dialog, IDOK);
