@@ -74,7 +74,7 @@ void RegisterOnce(WNDPROC procedure) {
 
 NativeWindow::NativeWindow(Window& owner, const std::string& caption, int clientWidth, int clientHeight,
                            WindowShape shape)
-    : owner_(owner), rules_(owner), host_(reinterpret_cast<HWND>(shape.host)), width_(clientWidth), height_(clientHeight) {
+    : NativeWindowPart(owner), host_(reinterpret_cast<HWND>(shape.host)), width_(clientWidth), height_(clientHeight) {
     RegisterOnce(&NativeWindow::Procedure);
     if (host_) {
         if (!IsWindow(host_)) throw std::runtime_error("there is no window " + std::to_string(shape.host));
