@@ -1,5 +1,7 @@
 // The loop passes every call on to the platform's own part. Written once, and included by each
-// platform's loop/NativeLoop.cpp, where that part is a complete type.
+// platform's loop/NativeLoop.cpp, where that part is a complete type (platform/Platform.h).
+static_assert(PlatformLoop<NativeLoop, NativeWindow>, "the platform's loop is not what platform/Platform.h lists");
+
 Application::Application() : native_(std::make_unique<NativeLoop>(*this)) {}
 Application::~Application() = default;
 void Application::SetFrameClock(components::FrameClock& clock) { native_->SetFrameClock(clock); }

@@ -4,6 +4,7 @@
 usage: window_tests.py TEST --app PATH --trace PATH --closer PATH --out DIR
 """
 import argparse
+import fcntl
 import os
 import re
 import shlex
@@ -1180,6 +1181,36 @@ def test_font_file_a_fifo(ctx):
     check(err and all(line == "Veltany: cannot use the font %s (not a regular file): its texts are left out" % fifo
                       for line in err.splitlines()), "stderr was %r" % err)
     check(p.settings() == "[FORM1]\nmode=3\ntime_sec=0\n", "saved %r" % p.settings())
+
+
+def test_held_lock(ctx):
+    """Another save holds the file's lock (its new file in it) all along: the close waits for it,
+    then brings up the box, and standard error says why; the other save's file is left to it,
+    and its rename then lands."""
+    folder = tempfile.mkdtemp(prefix="veltany-held-")
+    give(folder)
+    path = os.path.join(folder, "option.ini")
+    open(path, "w").write("[FORM1]\nmode=2\n")
+    give(path)
+    lock = path + ".veltany-lock"
+    held = os.open(lock, os.O_RDWR | os.O_CREAT | os.O_EXCL | os.O_NOFOLLOW, 0o600)
+    give(lock)  # the user's own other save
+    fcntl.flock(held, fcntl.LOCK_EX)
+    os.write(held, b"[FORM1]\nmode=4\n")
+    p = ctx.launch(folder=folder, user=UNPRIVILEGED)
+    wait_status(ctx, p, 2, 0, 0, "held-start")
+    p.key("Up")
+    wait_status(ctx, p, 3, 0, 0, "held-keys")
+    open_error_box(ctx, p, "held-box")
+    check(p.stop() == 0, "SIGTERM under the box did not end the program cleanly")
+    err = p.errors()
+    said = "Veltany: Unable to write to %s. (another save holds its lock, %s)\n" % (path, lock)
+    check(err and err == said * (len(err) // len(said)), "stderr was %r" % err)
+    check(open(path).read() == "[FORM1]\nmode=2\n", "the file was written under another's lock")
+    os.rename(lock, path)
+    os.close(held)
+    check(open(path).read() == "[FORM1]\nmode=4\n" and sorted(os.listdir(folder)) == ["option.ini", "veltany"],
+          "the other save did not land whole: %s" % sorted(os.listdir(folder)))
 
 
 def font_config(folder, font):

@@ -61,7 +61,7 @@ std::vector<long> Icon() {
 
 NativeWindow::NativeWindow(Window& owner, const std::string& caption, int clientWidth, int clientHeight,
                            WindowShape shape)
-    : owner_(owner), rules_(owner), display_(Connection()), fonts_(WindowFace), width_(clientWidth),
+    : NativeWindowPart(owner), display_(Connection()), fonts_(WindowFace), width_(clientWidth),
       height_(clientHeight), scale_(shape.scale), fullscreen_(shape.fullscreen), host_(shape.host) {
     if (!host_) {
         Create(caption);

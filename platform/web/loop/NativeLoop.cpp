@@ -35,18 +35,16 @@ EM_JS(void, HearWhenThePageGoes, (), {
 
 #include "platform/shared/Application.inl"
 
-NativeLoop::NativeLoop(Application& self) : self_(self) {}
+NativeLoop::NativeLoop(Application& self) : NativeLoopPart(self) {}
 
 NativeLoop::~NativeLoop() {
     if (running == this) running = nullptr;
 }
 
 int NativeLoop::Run(NativeWindow& mainWindow, ErrorReports& reports) {
-    main_ = &mainWindow;
-    reports_ = &reports;
+    Begin(mainWindow, reports);
     running = this;
     HearWhenThePageGoes();
-    for (components::WindowTimer* timer : timers_) timer->Start(Milliseconds());
     Guarded([&] { mainWindow.Show(); });
     emscripten_set_interval(OnTick, TickInterval, this);
     emscripten_set_main_loop_arg(OnAnimationFrame, this, 0, 1);  // returns to the browser, not here
@@ -66,7 +64,7 @@ void NativeLoop::Pass(bool frame) {
 
 // The box stays up after this call, until it is answered: the first button is the caller's now.
 int NativeLoop::RunModal(const std::string& title, const std::string& message, const std::vector<std::string>& buttons) {
-    if (!main_) throw std::logic_error("the loop does not run yet");
+    RequireRunning();
     ErrorBox box(title, message, buttons);
     return 0;
 }
@@ -78,11 +76,6 @@ void NativeLoop::Terminate() {
 }
 
 void NativeLoop::Resume() { ended_ = false; }
-
-template <typename F>
-void NativeLoop::Guarded(F&& handler) {
-    platform::Guarded(*reports_, std::forward<F>(handler));
-}
 
 }  // namespace veltany::platform
 

@@ -126,7 +126,7 @@ EM_BOOL OnFullscreenChange(int, const EmscriptenFullscreenChangeEvent* e, void* 
 
 NativeWindow::NativeWindow(Window& owner, const std::string& caption, int clientWidth, int clientHeight,
                            WindowShape shape)
-    : owner_(owner), rules_(owner), width_(clientWidth), height_(clientHeight), scale_(shape.scale),
+    : NativeWindowPart(owner), width_(clientWidth), height_(clientHeight), scale_(shape.scale),
       fullscreen_(shape.fullscreen) {
     caption_ = caption;
     emscripten_set_keydown_callback(Canvas, this, EM_FALSE, OnKey);

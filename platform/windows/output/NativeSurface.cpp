@@ -14,7 +14,7 @@ namespace veltany::platform {
 #include "platform/shared/DrawingSurface.inl"
 
 NativeSurface::NativeSurface(DrawingSurface& self, NativeWindow& owner, ErrorReports& reports)
-    : self_(self), owner_(owner), reports_(reports) {
+    : NativeSurfacePart(self, owner, reports) {
     owner_.OnShow = [this] { Initialize(); };
     owner_.OnPaint = [this](HDC dc) { Present(dc, true); };
     owner_.OnMoveOrSizeEnded = [this] {

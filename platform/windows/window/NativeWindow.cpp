@@ -48,7 +48,7 @@ void RegisterOnce(WNDPROC procedure) {
     static const bool registered = [procedure] {
         WNDCLASSEXW c{};
         c.cbSize = sizeof c;
-        c.style = CS_DBLCLKS;
+        c.style = CS_DBLCLKS | CS_OWNDC;  // its own DC: a frame takes it without asking the system for one
         c.lpfnWndProc = procedure;
         c.hInstance = GetModuleHandleW(nullptr);
         c.hIcon = LoadIconW(c.hInstance, MAKEINTRESOURCEW(1));
@@ -74,7 +74,7 @@ void RegisterOnce(WNDPROC procedure) {
 
 NativeWindow::NativeWindow(Window& owner, const std::string& caption, int clientWidth, int clientHeight,
                            WindowShape shape)
-    : owner_(owner), rules_(owner), host_(reinterpret_cast<HWND>(shape.host)), width_(clientWidth), height_(clientHeight) {
+    : NativeWindowPart(owner), host_(reinterpret_cast<HWND>(shape.host)), width_(clientWidth), height_(clientHeight) {
     RegisterOnce(&NativeWindow::Procedure);
     if (host_) {
         if (!IsWindow(host_)) throw std::runtime_error("there is no window " + std::to_string(shape.host));

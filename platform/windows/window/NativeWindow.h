@@ -7,25 +7,20 @@
 #include <string>
 
 #include "platform/Window.h"
-#include "platform/shared/WindowRules.h"
+#include "platform/shared/NativeParts.h"
 
 namespace veltany::platform {
 
 // The main window on Win32: a window class of its own whose procedure turns the system's
 // messages into the window's neutral events, for the window's rules (platform/shared). It knows nothing of what draws in it: the drawing surface
 // subscribes to the paint and lifecycle events.
-class NativeWindow {
+class NativeWindow : public NativeWindowPart {
 public:
     NativeWindow(Window& owner, const std::string& caption, int clientWidth, int clientHeight, WindowShape shape);
     ~NativeWindow();
-    NativeWindow(const NativeWindow&) = delete;
-    NativeWindow& operator=(const NativeWindow&) = delete;
 
     // For what draws in the window.
-    std::function<void()> OnShow;             // just before the window is first shown
-    std::function<void()> OnShown;            // once it is shown
     std::function<void(HDC)> OnPaint;         // the whole picture must be shown again, on this DC
-    std::function<void()> OnMoveOrSizeEnded;
     // For the loop: a window timer's message, and how a handler's exception is caught (a C++
     // exception must not cross the system's frames).
     std::function<void(UINT_PTR)> OnTimer;
@@ -59,8 +54,6 @@ private:
     void LeaveFullscreen();
     void FollowHost();
 
-    Window& owner_;
-    WindowRules rules_;
     HWND hwnd_ = nullptr;
     HWND hint_ = nullptr;
     HWND host_ = nullptr;
