@@ -389,8 +389,12 @@ LockLook BreakStale(const SaveTarget& t) {
 bool TakeLock(SaveTarget& t) {
     t.lock.folder = t.folder.get();
     t.lock.name = t.name + LockSuffix;
+    const std::string lock = t.path + LockSuffix;
     LockLook look = LockLook::Held;
-    for (int waited = 0;;) {
+    // Each try again follows a lock that went or was broken; a file system whose files change
+    // their numbers between two looks would have them go on for ever: bounded.
+    for (int waited = 0, again = 0;; ++again) {
+        if (again > 100) return Refused("its lock " + lock + " changed under every try to take it");
         Descriptor fd(::openat(t.folder.get(), t.lock.name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (fd.get() >= 0) {
             while (::flock(fd.get(), LOCK_EX) != 0 && errno == EINTR) {
@@ -407,13 +411,13 @@ bool TakeLock(SaveTarget& t) {
         }
         // A folder that takes no new file may still let the file be rewritten in place.
         if (errno == EACCES || errno == EPERM || errno == EROFS || errno == ENOSPC || errno == EDQUOT) return true;
-        if (errno != EEXIST) return Failed("create " + t.path + LockSuffix);
+        if (errno != EEXIST) return Failed("create " + lock);
         if ((look = BreakStale(t)) == LockLook::Again) continue;
+        --again;
         if (waited >= LockWait) break;
         ::usleep(LockPoll * 1000);
         waited += LockPoll;
     }
-    const std::string lock = t.path + LockSuffix;
     switch (look) {
     case LockLook::Held: return Refused("another save holds its lock, " + lock);
     case LockLook::Unknown: return Refused("its lock " + lock + " is another user's, held or left by his save");
