@@ -37,9 +37,8 @@ public:
 
     // An exception in a handler is shown through the reports, and the loop goes on.
     int Run(Window& mainWindow, ErrorReports& reports);
-    // Runs the loop with the box up until it is answered: the main window takes no input and
-    // draws no frame meanwhile, the timers go on. The button chosen, or -1 when the program ends.
-    int RunModal(ErrorBox& box) override;
+    // The box, modal to the main window, as ModalLoop says.
+    int RunModal(const std::string& title, const std::string& message, const std::vector<std::string>& buttons) override;
 
 private:
     std::unique_ptr<NativeLoop> native_;

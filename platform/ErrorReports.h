@@ -7,15 +7,21 @@
 
 namespace veltany::platform {
 
-class ErrorBox;
 class Window;
 
 inline constexpr const char* ApplicationTitle = "Veltany";
 
-// The loop a box runs in until it is answered: the button chosen, or -1 when the program ends.
+// The loop a box runs in: one meaning on every platform.
 class ModalLoop {
 public:
-    virtual int RunModal(ErrorBox& box) = 0;
+    // Shows the platform's box (the title, the message, a button each label), modal to the main
+    // window: while it is up no input reaches the window and no frame is drawn, the timers go on.
+    // The caller gets the button chosen, or -1 when the program ends before an answer. A page
+    // cannot wait inside a call for its reader: there the caller gets 0 at once, the first button,
+    // which leaves everything as it is on every platform (Escape and the close button mean it
+    // too), and the box stays up, modal, until it is answered; its answer then changes nothing
+    // more. Throws where no box can be shown (before the loop runs, without a font or a window).
+    virtual int RunModal(const std::string& title, const std::string& message, const std::vector<std::string>& buttons) = 0;
 
 protected:
     ~ModalLoop() = default;
@@ -37,8 +43,9 @@ public:
                         const std::string& cause = {});
 
 private:
-    // The platform's box: the button chosen, -1 when the program ends meanwhile, -2 when no box
-    // could be made, and then why in whyNoBox where something failed.
+    // The box, asked of the loop: the button chosen, -1 when the program ends meanwhile, -2 when
+    // no box could be made (none over another program's window), and then why in whyNoBox where
+    // something failed.
     int Ask(const std::string& message, std::vector<std::string> buttons, std::string& whyNoBox);
 
     Window& main_;

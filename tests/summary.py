@@ -8,7 +8,7 @@ import os
 import sys
 import xml.etree.ElementTree as ET
 
-PASSES = ("tests", "sanitizers", "windows", "soft", "arm64", "wasm", "web", "fuzz", "package", "home")
+PASSES = ("tests", "sanitizers", "windows", "soft", "arm64", "i386", "wasm", "web", "fuzz", "package", "home")
 
 
 def skip_reason(output):

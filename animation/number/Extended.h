@@ -10,6 +10,8 @@
 #error "Veltany's motion rules need IEEE arithmetic rounded as written: build without -ffast-math (or -Ofast, -ffinite-math-only)"
 #endif
 
+#include "animation/number/SoftExtended.h"
+
 namespace veltany {
 
 // The motion rules' arithmetic: a 64-bit significand, a 15-bit exponent, every operation rounded
@@ -17,50 +19,6 @@ namespace veltany {
 // long double is that type it is used as it is; elsewhere (AArch64's quadruple, WebAssembly's,
 // MSVC's double) SoftExtended gives the same bits in software, so the swarm moves alike on every
 // CPU.
-class SoftExtended {
-public:
-    constexpr SoftExtended() = default;
-    SoftExtended(int32_t v) : SoftExtended(FromInt64(v)) {}
-    SoftExtended(int64_t v) : SoftExtended(FromInt64(v)) {}
-    SoftExtended(double v);
-    SoftExtended(float v) : SoftExtended(static_cast<double>(v)) {}
-
-    // The stored form: sign and biased exponent, then the significand with its leading bit.
-    static constexpr SoftExtended FromBits(uint16_t signAndExponent, uint64_t significand) {
-        SoftExtended e;
-        e.se_ = signAndExponent;
-        e.m_ = significand;
-        return e;
-    }
-    uint16_t SignAndExponent() const { return se_; }
-    uint64_t Significand() const { return m_; }
-
-    explicit operator double() const;
-    // Toward zero; anything outside int64_t, infinity or no number gives INT64_MIN, as the x87's
-    // integer conversion does.
-    explicit operator int64_t() const;
-
-    friend SoftExtended operator+(SoftExtended a, SoftExtended b);
-    friend SoftExtended operator-(SoftExtended a, SoftExtended b);
-    friend SoftExtended operator*(SoftExtended a, SoftExtended b);
-    friend SoftExtended operator/(SoftExtended a, SoftExtended b);
-    friend SoftExtended operator-(SoftExtended a) { return FromBits(a.se_ ^ 0x8000, a.m_); }
-    SoftExtended& operator+=(SoftExtended b) { return *this = *this + b; }
-    SoftExtended& operator-=(SoftExtended b) { return *this = *this - b; }
-
-    friend bool operator==(SoftExtended a, SoftExtended b);
-    friend bool operator<(SoftExtended a, SoftExtended b);
-    friend bool operator!=(SoftExtended a, SoftExtended b) { return !(a == b); }
-    friend bool operator>(SoftExtended a, SoftExtended b) { return b < a; }
-    friend bool operator<=(SoftExtended a, SoftExtended b) { return a < b || a == b; }
-    friend bool operator>=(SoftExtended a, SoftExtended b) { return b < a || a == b; }
-
-private:
-    static SoftExtended FromInt64(int64_t v);
-    uint16_t se_ = 0;
-    uint64_t m_ = 0;
-};
-
 #ifdef VELTANY_SOFT_EXTENDED
 inline constexpr bool HardwareExtended = false;  // forced, to prove the two alike
 #else

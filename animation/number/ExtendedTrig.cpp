@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 namespace veltany {
 
@@ -46,6 +47,10 @@ struct Pair {
 
 template <typename Real>
 Pair<Real> TwoSum(Real a, Real b) {
+    if constexpr (std::is_same_v<Real, SoftExtended>) {  // the same bits in one step
+        Pair<Real> p;
+        if (SoftExtended::ExactSum(a, b, p.hi, p.lo)) return p;
+    }
     const Real s = a + b;
     const Real bb = s - a;
     return {s, (a - (s - bb)) + (b - bb)};
@@ -54,6 +59,10 @@ Pair<Real> TwoSum(Real a, Real b) {
 // |a| ≥ |b|.
 template <typename Real>
 Pair<Real> FastTwoSum(Real a, Real b) {
+    if constexpr (std::is_same_v<Real, SoftExtended>) {
+        Pair<Real> p;
+        if (SoftExtended::ExactFastSum(a, b, p.hi, p.lo)) return p;
+    }
     const Real s = a + b;
     return {s, b - (s - a)};
 }
@@ -61,6 +70,10 @@ Pair<Real> FastTwoSum(Real a, Real b) {
 // a × a exactly, by Veltkamp's split of a into two halves of 32 bits.
 template <typename Real>
 Pair<Real> Square(Real a) {
+    if constexpr (std::is_same_v<Real, SoftExtended>) {
+        Pair<Real> p;
+        if (SoftExtended::ExactSquare(a, p.hi, p.lo)) return p;
+    }
     const Real c = Splitter<Real> * a;
     const Real high = c - (c - a);
     const Real low = a - high;

@@ -35,7 +35,7 @@ PORTABLE_ROOMS = {
     "veltany_settings": ({"animation", "settings"} | SEAM, set()),
     "veltany_options": ({"components"}, set()),
     "veltany_seam": (PORTABLE, set()),
-    # What every platform shares, the window's rules: portable, over the seam alone.
+    # What every platform shares, the window's rules among it: portable, over the seam alone.
     "veltany_shared": (SEAM, set()),
     "veltany": ({"settings"} | SEAM, set()),
     "veltany-trace": ({"settings"} | SEAM, set()),
@@ -43,14 +43,15 @@ PORTABLE_ROOMS = {
 MAY_USE = {
     **PORTABLE_ROOMS,
     # Linux, room by room: each reaches only the system libraries its job needs.
+    "veltany_no_screensaver": (SEAM, set()),
     "veltany_files": (SEAM, {"posix"}),
-    "veltany_os": (SEAM, {"posix"}),
+    "veltany_os": (SHARED, {"posix"}),
     "veltany_x11": ({L + "os"} | SEAM, {"X11", "posix"}),
     "veltany_drawing": ({"animation"}, {"freetype", "fontconfig", "png", "posix"}),
     "veltany_window": ({L + "drawing", L + "x11"} | SHARED, {"X11"}),
     "veltany_output": ({L + "drawing", L + "window", L + "x11"} | SHARED, {"X11", "posix"}),
-    "veltany_errorbox": ({L + "drawing", L + "window", L + "output", L + "x11"} | SEAM, {"X11"}),
-    "veltany_loop": ({L + "errorbox", L + "drawing", L + "window", L + "os", L + "x11"} | SEAM, {"X11", "posix"}),
+    "veltany_errorbox": ({L + "drawing", L + "window", L + "output", L + "x11"} | SHARED, {"X11"}),
+    "veltany_loop": ({L + "errorbox", L + "drawing", L + "window", L + "os", L + "x11"} | SHARED, {"X11", "posix"}),
     "veltany_trace_output": ({L + "drawing", L + "files"} | SEAM, set()),
     # The XScreenSaver list command: its text logic portable, its files by the program's own saves.
     "veltany_xscreensaver_list": (set(), set()),
@@ -65,9 +66,9 @@ MAY_USE_WINDOWS = {
     "veltany_files": ({W + "os"} | SEAM, {"windows"}),
     "veltany_drawing": ({W + "os"} | SEAM, {"windows"}),
     "veltany_window": ({W + "os"} | SHARED, {"windows"}),
-    "veltany_errorbox": ({W + "window", W + "os"} | SEAM, {"windows"}),
-    "veltany_output": ({W + "drawing", W + "window", W + "os"} | SEAM, {"windows"}),
-    "veltany_loop": ({W + "window", W + "os"} | SEAM, {"windows"}),
+    "veltany_errorbox": ({W + "os"} | SHARED, {"windows"}),
+    "veltany_output": ({W + "drawing", W + "window", W + "os"} | SHARED, {"windows"}),
+    "veltany_loop": ({W + "errorbox", W + "window", W + "os"} | SHARED, {"windows"}),
     "veltany_saver": ({W + "os"} | SEAM, {"windows"}),
     "veltany_trace_output": ({W + "drawing", W + "files", W + "os"} | SEAM, {"windows"}),
     "veltany-screensaver": ({"settings"} | SEAM, set()),

@@ -28,9 +28,9 @@ def home():
     return folder
 
 
-def run(command, folder, as_nobody=False, **extra):
+def run(command, folder, as_nobody=False, args=(), **extra):
     prefix = ["setpriv", "--reuid", "nobody", "--regid", "nogroup", "--clear-groups"] if as_nobody else []
-    return subprocess.run(prefix + [command], env=dict(os.environ, HOME=folder, **extra), capture_output=True,
+    return subprocess.run(prefix + [command] + list(args), env=dict(os.environ, HOME=folder, **extra), capture_output=True,
                           text=True, timeout=30)
 
 
@@ -129,6 +129,32 @@ def main():
     again = run(command, folder)
     expect(again.returncode == 0 and "already" in again.stdout and os.stat(rc).st_mtime_ns == after.st_mtime_ns,
            "the second run: %r" % again.stdout)
+    # --remove gives the file back as it was, byte for byte, by the same rules; again, it changes nothing.
+    out = run(command, folder, args=["--remove"])
+    removed = os.stat(rc)
+    expect(out.returncode == 0 and "no longer" in out.stdout and open(rc).read() == MINE,
+           "--remove: status %d, said %r %r, left %r" % (out.returncode, out.stdout, out.stderr, open(rc).read()))
+    expect((removed.st_uid, removed.st_gid, stat.S_IMODE(removed.st_mode)) == (before.st_uid, before.st_gid, 0o640)
+           and os.path.samefile(rc, twin), "--remove: owner, group, mode or hard link changed")
+    out = run(command, folder, args=["--remove"])
+    expect(out.returncode == 0 and "not in the list" in out.stdout and os.stat(rc).st_mtime_ns == removed.st_mtime_ns,
+           "--remove again: status %d, said %r" % (out.returncode, out.stdout))
+    shutil.rmtree(folder, ignore_errors=True)
+    # Without a ~/.xscreensaver there is nothing to take out, and no file is made.
+    folder = home()
+    out = run(command, folder, args=["--remove"])
+    expect(out.returncode == 0 and os.listdir(folder) == [], "--remove without a file: status %d, made %s"
+           % (out.returncode, os.listdir(folder)))
+    shutil.rmtree(folder, ignore_errors=True)
+    # A read-only file that lists Veltany: refused, as it was.
+    folder = home()
+    rc = os.path.join(folder, ".xscreensaver")
+    listed = MINE.replace(" \\n\n", " \\n\\\n") + '  "Veltany"  veltany --root  \\n\n'
+    open(rc, "w").write(listed)
+    os.chmod(rc, 0o444)
+    out = run(command, folder, args=["--remove"])
+    expect(out.returncode == 1 and "nothing changed" in out.stderr and open(rc).read() == listed,
+           "--remove of a read-only file: status %d, said %r" % (out.returncode, out.stderr))
     shutil.rmtree(folder, ignore_errors=True)
 
     # Another program changes the file just before the new one goes in: its change stays, and

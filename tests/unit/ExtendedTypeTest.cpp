@@ -44,10 +44,9 @@ long double Hard(Stored s) {
 }
 SoftExtended Soft(Stored s) { return SoftExtended::FromBits(s.se, s.m); }
 
-bool IsNaN(Stored s) { return (s.se & 0x7fff) == 0x7fff && (s.m << 1) != 0; }
-
-// Two results agree: the same bits, or both no number (the x87's default NaN has its sign set).
-bool Agree(Stored a, Stored b) { return a == b || (IsNaN(a) && IsNaN(b)); }
+// Two results agree: the same bits, NaNs too (the x87's default NaN has its sign set, and a NaN
+// operand's payload is kept).
+bool Agree(Stored a, Stored b) { return a == b; }
 
 class Operands {
 public:
@@ -121,7 +120,7 @@ TEST(ExtendedType, TheSoftwareTypeIsTheX87sBitForBit) {
         ASSERT_EQ(x > y, p > q);
         ASSERT_EQ(x >= y, p >= q);
         const double hd = static_cast<double>(x), sd = static_cast<double>(p);
-        ASSERT_TRUE(std::memcmp(&hd, &sd, sizeof hd) == 0 || (std::isnan(hd) && std::isnan(sd)))
+        ASSERT_TRUE(std::memcmp(&hd, &sd, sizeof hd) == 0)
             << std::hex << a.se << ":" << a.m << " to double";
     }
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "animation/Surface.h"
-#include "platform/PictureFit.h"
+#include "platform/shared/PictureFit.h"
 
 using veltany::SurfaceHeight;
 using veltany::SurfaceWidth;

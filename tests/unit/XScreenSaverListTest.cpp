@@ -72,3 +72,42 @@ TEST(XScreenSaverList, XScreenSaversOwnListIsItsAppDefaults) {
     EXPECT_EQ(DefaultList(""), "programs:\n");  // missing or empty: an empty list, which Veltany then starts
     EXPECT_EQ(DefaultList("*programs: maze -root \\n\\"), "programs: maze -root \\n\n");
 }
+
+TEST(XScreenSaverList, RemovingTakesOutVeltanysLinesAndKeepsEveryOtherByte) {
+    struct Case {
+        const char* what;
+        std::string before, after;
+        int removed;
+        bool shared;
+    };
+    const Case cases[] = {
+        {"what the command added, CRLF too",
+         "# mine\r\nprograms:\t\\\r\n  maze --root\t\\n\\\r\n- GL: cube --root\t\\n\\\r\n" + Line + "\r\nlock: False\r\n",
+         "# mine\r\nprograms:\t\\\r\n  maze --root\t\\n\\\r\n- GL: cube --root\t\\n\r\nlock: False\r\n", 1, false},
+        {"the only entry", "programs:\t\\\n" + Line + "\nlock: False\n", "programs:\nlock: False\n", 1, false},
+        {"turned off, in the middle", "programs:\t\\\n  maze --root \\n\\\n-  veltany --root \\n\\\n  deco --root \\n\n",
+         "programs:\t\\\n  maze --root \\n\\\n  deco --root \\n\n", 1, false},
+        {"on the list's first line", "programs: veltany --root \\n\\\n  maze --root \\n\n",
+         "programs:\t\\\n  maze --root \\n\n", 1, false},
+        {"twice, the last line without a line end", "programs: maze \\n\\\n  veltany -root \\n\\\n  /usr/bin/veltany --root",
+         "programs: maze \\n", 2, false},
+        {"sharing a line with another hack: left", "programs: maze -root \\n  veltany --root \\n\n",
+         "programs: maze -root \\n  veltany --root \\n\n", 0, true},
+        {"in a list XScreenSaver no longer reads: left", "programs: veltany --root\nprograms: maze --root\n",
+         "programs: veltany --root\nprograms: maze --root\n", 0, false},
+        {"not listed", Stock, Stock, 0, false},
+        {"no list", "lock: False", "lock: False", 0, false},
+    };
+    for (const Case& c : cases) {
+        const auto removal = veltany::xscreensaver::WithoutVeltany(c.before);
+        EXPECT_EQ(removal.text, c.after) << c.what;
+        EXPECT_EQ(removal.removed, c.removed) << c.what;
+        EXPECT_EQ(removal.shared, c.shared) << c.what;
+        if (!c.shared) {
+            EXPECT_FALSE(FindVeltany(removal.text).listed) << c.what;
+        }
+    }
+    // Added, then removed: the user's file as it was.
+    const std::string mine = "# mine\nprograms:\t\\\n  maze --root\t\\n\\\n- GL: cube --root\t\\n\nlock: False\n";
+    EXPECT_EQ(veltany::xscreensaver::WithoutVeltany(WithVeltany(mine, Stock)).text, mine);
+}

@@ -4,6 +4,7 @@
 usage: window_tests.py TEST --app PATH --trace PATH --closer PATH --out DIR
 """
 import argparse
+import fcntl
 import os
 import re
 import shlex
@@ -1180,6 +1181,107 @@ def test_font_file_a_fifo(ctx):
     check(err and all(line == "Veltany: cannot use the font %s (not a regular file): its texts are left out" % fifo
                       for line in err.splitlines()), "stderr was %r" % err)
     check(p.settings() == "[FORM1]\nmode=3\ntime_sec=0\n", "saved %r" % p.settings())
+
+
+def test_held_lock(ctx):
+    """Another save holds the file's lock (its new file in it) all along: the close waits for it,
+    then brings up the box, and standard error says why; the other save's file is left to it,
+    and its rename then lands."""
+    folder = tempfile.mkdtemp(prefix="veltany-held-")
+    give(folder)
+    path = os.path.join(folder, "option.ini")
+    open(path, "w").write("[FORM1]\nmode=2\n")
+    give(path)
+    lock = path + ".veltany-lock"
+    held = os.open(lock, os.O_RDWR | os.O_CREAT | os.O_EXCL | os.O_NOFOLLOW, 0o600)
+    give(lock)  # the user's own other save
+    fcntl.flock(held, fcntl.LOCK_EX)
+    os.write(held, b"[FORM1]\nmode=4\n")
+    p = ctx.launch(folder=folder, user=UNPRIVILEGED)
+    wait_status(ctx, p, 2, 0, 0, "held-start")
+    p.key("Up")
+    wait_status(ctx, p, 3, 0, 0, "held-keys")
+    open_error_box(ctx, p, "held-box")
+    check(p.stop() == 0, "SIGTERM under the box did not end the program cleanly")
+    err = p.errors()
+    said = "Veltany: Unable to write to %s. (another save holds its lock, %s)\n" % (path, lock)
+    check(err and err == said * (len(err) // len(said)), "stderr was %r" % err)
+    check(open(path).read() == "[FORM1]\nmode=2\n", "the file was written under another's lock")
+    os.rename(lock, path)
+    os.close(held)
+    check(open(path).read() == "[FORM1]\nmode=4\n" and sorted(os.listdir(folder)) == ["option.ini", "veltany"],
+          "the other save did not land whole: %s" % sorted(os.listdir(folder)))
+
+
+def font_config(folder, font):
+    """A font configuration of the machine's whose every match names that file."""
+    conf = os.path.join(folder, "fonts.conf")
+    open(conf, "w").write('<?xml version="1.0"?>\n<fontconfig>\n  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>\n'
+                          '  <match target="font"><edit name="file" mode="assign"><string>%s</string></edit></match>\n'
+                          '</fontconfig>\n' % font)
+    return conf
+
+
+def patched_font(path, units_per_em=None, ascent=None, advance=None):
+    """A copy of DejaVu Sans with its tables' metrics changed: units per em (head), the line's
+    ascent and descent as +-ascent (hhea, OS/2, head's box), every glyph's advance (hmtx)."""
+    source = subprocess.run(["fc-match", "-f", "%{file}", "DejaVu Sans"], capture_output=True, text=True).stdout
+    data = bytearray(open(source, "rb").read())
+    tables = {}
+    for i in range(struct.unpack(">H", data[4:6])[0]):
+        tag, _, offset, length = struct.unpack(">4sIII", data[12 + 16 * i:28 + 16 * i])
+        tables[tag] = offset
+    head, hhea, os2, hmtx = tables[b"head"], tables[b"hhea"], tables[b"OS/2"], tables[b"hmtx"]
+    if units_per_em:
+        struct.pack_into(">H", data, head + 18, units_per_em)
+    if ascent:
+        struct.pack_into(">hhhh", data, head + 36, -ascent, -ascent, ascent, ascent)
+        struct.pack_into(">hh", data, hhea + 4, ascent, -ascent)
+        struct.pack_into(">hh", data, os2 + 68, ascent, -ascent)
+        struct.pack_into(">HH", data, os2 + 74, ascent, ascent)
+    if advance:
+        struct.pack_into(">H", data, hhea + 10, advance)
+        for g in range(struct.unpack(">H", data[hhea + 34:hhea + 36])[0]):
+            struct.pack_into(">H", data, hmtx + 4 * g, advance)
+    open(path, "wb").write(bytes(data))
+    return path
+
+
+def test_absurd_font_metrics(ctx):
+    """A font of absurd metrics (16 units per em, every advance 65535, ascent and descent
+    +-32767) is refused with a message, the window drawn without its texts; one whose header is
+    sane but whose every glyph advances 65535 of 2048 is used, its text images bounded by what
+    can show. Either way the window is drawn, keeps running and saves. The program runs with its
+    address space capped at 4 GB (but under AddressSanitizer, which needs more), so that a fault
+    fails the test rather than the machine."""
+    folder = tempfile.mkdtemp(prefix="veltany-absurd-font-")
+    os.chmod(folder, 0o755)
+    sanitized = b"__asan_init" in open(ctx.args.app, "rb").read()
+    prefix = [] if sanitized else ["prlimit", "--as=%d" % (4 << 30), "--"]
+    fonts = (("absurd.ttf", dict(units_per_em=16, ascent=32767, advance=65535), True),
+             ("wide.ttf", dict(advance=65535), False))
+    for name, metrics, refused in fonts:
+        font = patched_font(os.path.join(folder, name), **metrics)
+        home = tempfile.mkdtemp(prefix="veltany-")
+        open(os.path.join(home, "option.ini"), "w").write("[FORM1]\nmode=2\n")
+        give(home, os.path.join(home, "option.ini"))
+        p = ctx.launch(folder=home, user=UNPRIVILEGED, env={"FONTCONFIG_FILE": font_config(folder, font)}, prefix=prefix)
+        wait_until(lambda: shows_the_swarm(p), 20, "%s: the window was never drawn" % name)
+        first = p.shot().raw
+        wait_until(lambda: p.shot().raw != first, 10, "%s: the swarm does not move" % name)
+        shot = p.shot(os.path.join(ctx.args.out, name + ".png"))
+        if refused:
+            strokes = sum(len(without_lone_pixels(shot.mask(*box, bright))) for box in (TITLE_BOX, STATUS_BOX))
+            check(strokes < 10, "%s: text drawn (%d pixels of strokes)" % (name, strokes))
+        p.key("Up")
+        close(ctx, p)
+        err = p.errors()
+        said = "Veltany: cannot use the font %s (its metrics make no sense): its texts are left out" % font
+        if refused:
+            check(err and all(line == said for line in err.splitlines()), "%s: stderr was %r" % (name, err))
+        else:
+            check(not err, "%s: stderr was %r" % (name, err))
+        check(p.settings() == "[FORM1]\nmode=3\ntime_sec=0\n", "%s: saved %r" % (name, p.settings()))
 
 
 def test_save_failure_message(ctx):

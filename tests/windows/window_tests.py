@@ -423,6 +423,46 @@ def test_hint(ctx):
     wait_until(lambda: not hint(), 20, "the hint stayed past its time")
 
 
+def hint_window(ctx, p):
+    """Where the hint's own window is (left, top, width, height), as the X server has it: the
+    program's other shown window larger than a point; None while there is none."""
+    ids = ctx.display.run("xdotool", "search", "--onlyvisible", "--classname", "veltany.exe", check_rc=False).split()
+    boxes = [p.frame(i) for i in ids if int(i) != int(p.window)]
+    boxes = [b for b in boxes if b[2] > 20 and b[3] > 10]
+    return boxes[0] if boxes else None
+
+
+def test_hint_at_the_edges(ctx):
+    """The hint's box goes below the pointer, its left edge at the pointer's, and stays on the
+    screen at all four edges: moved left from the right edge, above the pointer at the bottom
+    one. The window nearly fills a small screen; the pointer leaves it (to the screen beside it)
+    before each rest."""
+    ctx.use_display("440x470x24")
+    ctx.display.run("xdotool", "mousemove", "435", "465")
+    p = ctx.launch()
+    cx, cy, w, h = p.geometry()
+    sw, sh = 440, 470
+    check(sw - 60 <= cx + w < sw - 10 and sh - 40 <= cy + h < sh - 10,
+          "the window at %s does not reach near the screen's corner" % ((cx, cy),))
+    for where, (x, y) in (("left", (cx + 1, cy + 200)), ("top", (cx + 150, cy + 1)), ("right", (cx + w - 2, cy + 200)),
+                          ("bottom", (cx + 150, cy + h - 2)), ("bottom right", (cx + w - 2, cy + h - 2))):
+        ctx.display.run("xdotool", "mousemove", str(sw - 3), str(sh - 3))  # beside the window
+        wait_until(lambda: hint_window(ctx, p) is None, 10, "the hint did not go with the pointer")
+        ctx.display.run("xdotool", "mousemove", str(x), str(y))
+
+        def shown():
+            box = hint_window(ctx, p)
+            check(box, "no hint near the %s edge" % where)
+            return box
+        hl, ht, bw, bh = eventually(shown, 20)
+        linux.root_shot(ctx, os.path.join(ctx.args.out, "hint-%s.png" % where.replace(" ", "-")))
+        want = (min(x, sw - bw), y + 20 if y + 20 + bh <= sh else y - 2 - bh)
+        check(0 <= hl and hl + bw <= sw and 0 <= ht and ht + bh <= sh,
+              "near the %s edge the hint %s leaves the screen of %dx%d" % (where, (hl, ht, bw, bh), sw, sh))
+        check((hl, ht) == want, "near the %s edge, the pointer at %d,%d, the hint is at %d,%d, not %d,%d"
+              % (where, x, y, hl, ht, *want))
+
+
 def test_scale(ctx):
     ctx.use_display("1280x1024x24")
     p = ctx.launch(args=["--scale", "2"], size=(802, 822))

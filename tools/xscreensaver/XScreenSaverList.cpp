@@ -151,4 +151,55 @@ std::string WithVeltany(std::string_view text, std::string_view defaultList) {
     return base.substr(0, last.start) + content + eol + std::string(Entry) + eol + base.substr(last.next);
 }
 
+Removal WithoutVeltany(std::string_view text) {
+    const std::vector<Line> lines = Lines(text);
+    const Resource r = LastResource(text, lines, "programs:");
+    Removal out;
+    out.text = std::string(text);
+    if (!r.found) return out;
+    constexpr std::string_view Name = "programs:";
+    std::vector<std::string> kept;
+    for (const Line& line : lines) kept.emplace_back(text.substr(line.start, line.end - line.start));
+    // Which lines go: a line of Veltany's entries alone; on the resource's first line, its value.
+    std::vector<bool> gone(lines.size(), false);
+    for (std::size_t i = r.first; i <= r.last; ++i) {
+        std::string_view value = kept[i];
+        if (i == r.first) value.remove_prefix(Name.size());
+        const bool continued = Continued(value);
+        if (continued) value.remove_suffix(1);
+        bool veltany = false, other = false;
+        for (std::size_t at = 0;;) {
+            const std::size_t sep = value.find("\\n", at);
+            const std::string_view entry = value.substr(at, sep == std::string_view::npos ? std::string_view::npos : sep - at);
+            if (entry.find_first_not_of(" \t") != std::string_view::npos) (RunsVeltany(entry) ? veltany : other) = true;
+            if (sep == std::string_view::npos) break;
+            at = sep + 2;
+        }
+        if (!veltany) continue;
+        if (other) {
+            out.shared = true;
+            continue;
+        }
+        ++out.removed;
+        if (i == r.first) kept[i] = std::string(Name) + (continued ? "\t\\" : "");
+        else gone[i] = true;
+    }
+    if (out.removed == 0) return out;
+    // The last line kept of the resource ends it: no continuation of its own into the next line.
+    std::size_t end = r.last;
+    while (gone[end]) --end;
+    if (end != r.last && Continued(kept[end])) {
+        kept[end].pop_back();
+        while (!kept[end].empty() && (kept[end].back() == ' ' || kept[end].back() == '\t')) kept[end].pop_back();
+    }
+    out.text.clear();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (gone[i]) continue;
+        out.text += kept[i];
+        // A last line gone that had no line end leaves the text without one, as it was.
+        out.text += i == end && gone.back() && lines.back().eol.empty() ? "" : std::string(lines[i].eol);
+    }
+    return out;
+}
+
 }  // namespace veltany::xscreensaver

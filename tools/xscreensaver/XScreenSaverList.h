@@ -24,4 +24,15 @@ std::string DefaultList(std::string_view appDefaults);
 // (after a line end the text may lack) and Veltany put last in it. Every other byte stays.
 std::string WithVeltany(std::string_view text, std::string_view defaultList);
 
+// The text without Veltany's entries in the list XScreenSaver reads (turned off or not): each
+// line that holds one and nothing else goes, and a continuation that led into a last line gone
+// goes with it, so that the list ends where it did. Every other byte stays. An entry that
+// shares its line with another hack's is left, and said (shared): no hack of the user's is cut.
+struct Removal {
+    std::string text;
+    int removed = 0;
+    bool shared = false;
+};
+Removal WithoutVeltany(std::string_view text);
+
 }  // namespace veltany::xscreensaver

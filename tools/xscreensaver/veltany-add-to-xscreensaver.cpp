@@ -3,7 +3,7 @@
 // whole or not at all, its owner, mode, links and attributes kept, never through another user's
 // link, never a folder, device or read-only file; a change another program made meanwhile is
 // never lost. Every other byte stays, and Veltany goes last, so the numbers of the hacks already
-// listed do not change.
+// listed do not change. With --remove it takes Veltany's entry out again, by the same rules.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -51,26 +51,64 @@ int Fail(const std::string& what) {
 }
 
 int Usage(std::FILE* to, int status) {
-    std::fputs("Usage: veltany-add-to-xscreensaver\n"
-               "Adds Veltany to the hacks listed in ~/.xscreensaver, keeping everything else of it.\n", to);
+    std::fputs("Usage: veltany-add-to-xscreensaver [--remove]\n"
+               "Adds Veltany to the hacks listed in ~/.xscreensaver, keeping everything else of it;\n"
+               "with --remove, takes it out of that list again.\n", to);
     return status;
+}
+
+// Veltany's entry out of the list, the rest of the file as it was; no file is made.
+int Remove(const std::string& rc) {
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
+        if (!list::FindVeltany(Slurp(rc.c_str())).listed) {
+            std::printf("Veltany is not in the list of %s: nothing changed.\n", rc.c_str());
+            return 0;
+        }
+        auto target = files::OpenForSave(rc, Limit);
+        if (!target) return Fail("cannot change " + rc + " (" + files::LastSaveFailure() + "): nothing changed");
+        const list::Removal removal = list::WithoutVeltany(target->bytes);
+        if (removal.removed == 0 && !removal.shared) continue;  // changed since it was looked at
+        if (removal.removed == 0) {
+            return Fail("Veltany's entry in " + rc + " shares its line with another hack's: nothing changed; take it "
+                        "out of the programs: list by hand");
+        }
+        const files::SaveResult saved = files::SaveOverRead(*target, removal.text);
+        if (saved == files::SaveResult::ChangedMeanwhile) continue;  // another program wrote it: read it again
+        if (saved == files::SaveResult::Failed) return Fail("cannot write " + rc + " (" + files::LastSaveFailure() + "): it is as it was");
+        if (list::FindVeltany(Slurp(rc.c_str())).listed) {
+            return Fail("Veltany is still in the list of " + rc + " (an entry shares its line with another hack's, "
+                        "or the file changed meanwhile): take it out by hand");
+        }
+        std::printf("Veltany is no longer in the list of %s.\n", rc.c_str());
+        return 0;
+    }
+    return Fail(rc + " kept changing while Veltany was taken out: nothing changed");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    bool remove = false;
+    if (argc > 2) {
+        std::fprintf(stderr, "veltany-add-to-xscreensaver: unexpected argument: %s\n", argv[2]);
+        return Usage(stderr, 2);
+    }
     if (argc > 1) {
         if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) return Usage(stdout, 0);
+        remove = !std::strcmp(argv[1], "--remove");
         if (!std::strcmp(argv[1], "--version")) {
             std::puts("veltany-add-to-xscreensaver " VELTANY_VERSION);
             return 0;
         }
-        std::fprintf(stderr, "veltany-add-to-xscreensaver: unknown option: %s\n", argv[1]);
-        return Usage(stderr, 2);
+        if (!remove) {
+            std::fprintf(stderr, "veltany-add-to-xscreensaver: unknown option: %s\n", argv[1]);
+            return Usage(stderr, 2);
+        }
     }
     const char* home = std::getenv("HOME");
     if (!home || !*home) return Fail("HOME is not set");
     const std::string rc = std::string(home) + "/.xscreensaver";
+    if (remove) return Remove(rc);
     const std::string defaults = Defaults();
     for (int attempt = 0; attempt < Attempts; ++attempt) {
         auto target = files::OpenForSave(rc, Limit);

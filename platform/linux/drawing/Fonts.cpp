@@ -3,9 +3,11 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 #include FT_SIZES_H
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +20,13 @@
 namespace veltany::platform {
 
 namespace {
+
+// No text image is larger than what any of ours can show (the picture is 401 pixels wide, the
+// box's lines at most 420), whatever a font's advances say; a glyph larger than that is left out
+// rather than rendered, so memory stays bounded whatever the font.
+constexpr int MaxTextWidth = 1024, MaxTextHeight = 256;
+// A pen that ran past this has nothing more to show: the layout stops counting there.
+constexpr int MaxPen = 1 << 20;
 
 // Cyrillic of the title and the arrows of the caption must come from the one face.
 constexpr FcChar32 NeededCharacters[] = {0x0412, 0x0435, 0x043B, 0x044C, 0x0442, 0x044B, 0x2191, 0x2193};
@@ -92,9 +101,20 @@ FT_Face OpenFace(const std::string& file) {
     args.flags = FT_OPEN_STREAM;
     args.stream = stream;
     FT_Face face = nullptr;
-    if (FT_Open_Face(Library(), &args, 0, &face) == 0) return face;
-    CannotUse(file, "not a font FreeType can read");
-    return nullptr;
+    if (FT_Open_Face(Library(), &args, 0, &face) != 0) {
+        CannotUse(file, "not a font FreeType can read");
+        return nullptr;
+    }
+    // A face whose line or advances are many ems (units per em 16, ascent 32767) makes no text
+    // anyone could read, only images of gigabytes: refused. Real fonts stay well inside these.
+    const long em = face->units_per_EM;
+    if (FT_IS_SCALABLE(face) && (em < 16 || em > 16384 || face->ascender > 4 * em || -face->descender > 4 * em ||
+                                 face->height > 6 * em || face->max_advance_width > 16 * em)) {
+        CannotUse(file, "its metrics make no sense");
+        FT_Done_Face(face);
+        return nullptr;
+    }
+    return face;
 }
 
 class FreeTypeFont final : public Font {
@@ -109,12 +129,12 @@ public:
     }
     ~FreeTypeFont() override { FT_Done_Size(size_); }
 
-    int Height() const override { return ascent_ - descent_; }
+    int Height() const override { return std::clamp(ascent_ - descent_, 0, MaxTextHeight); }
     int LineSkip() const override { return lineSkip_; }
     int Width(std::string_view utf8) override { return Lay(utf8, nullptr); }
     TextImage Render(std::string_view utf8) override {
         TextImage image;
-        image.width = Lay(utf8, nullptr);
+        image.width = std::min(Lay(utf8, nullptr), MaxTextWidth);
         image.height = Height();
         image.coverage.assign(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height), 0);
         Lay(utf8, &image);
@@ -133,16 +153,29 @@ private:
             const FT_UInt glyph = FT_Get_Char_Index(face_, NextCodePoint(utf8, i));
             if (kerning && previous && glyph) {
                 FT_Vector k{};
-                if (FT_Get_Kerning(face_, previous, glyph, FT_KERNING_DEFAULT, &k) == 0) pen += static_cast<int>(k.x >> 6);
+                if (FT_Get_Kerning(face_, previous, glyph, FT_KERNING_DEFAULT, &k) == 0) {
+                    pen += static_cast<int>(std::clamp<FT_Pos>(k.x >> 6, -MaxPen, MaxPen));
+                }
             }
             previous = glyph;
             if (FT_Load_Glyph(face_, glyph, FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL) != 0) continue;
             FT_GlyphSlot slot = face_->glyph;
-            if (image && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0) Draw(slot, pen, *image);
-            pen += static_cast<int>((slot->advance.x + 32) >> 6);
+            if (image && pen < image->width && Fits(slot) && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0) {
+                Draw(slot, pen, *image);
+            }
+            pen += static_cast<int>(std::clamp<FT_Pos>((slot->advance.x + 32) >> 6, -MaxPen, MaxPen));
             right = std::max(right, pen);
+            if (pen > MaxPen) break;
         }
-        return std::max(0, right);
+        return std::clamp(right, 0, MaxPen);
+    }
+
+    // Whether the glyph's bitmap would be of a size a text image can hold.
+    static bool Fits(FT_GlyphSlot slot) {
+        if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return true;  // a bitmap is already made
+        FT_BBox box{};
+        FT_Outline_Get_CBox(&slot->outline, &box);
+        return (box.xMax - box.xMin) >> 6 <= MaxTextWidth && (box.yMax - box.yMin) >> 6 <= MaxTextHeight;
     }
 
     void Draw(FT_GlyphSlot slot, int pen, TextImage& image) const {
@@ -187,6 +220,10 @@ std::string MatchFontFile(const char* family) {
     if (match) FcPatternDestroy(match);
     FcCharSetDestroy(charset);
     FcPatternDestroy(pattern);
+    // The file is all we need of fontconfig: its configuration and caches (half a megabyte) go,
+    // and the memory they held goes back to the system. A later match reads them again.
+    FcFini();
+    malloc_trim(0);
     return file;
 }
 

@@ -355,36 +355,41 @@ bool RewriteInPlace(const SaveTarget& t, const std::string& bytes) {
 // takes it and then looks that its file is still the lock; where a breaker removed it between
 // the two, it makes a new one. Only a regular file of the saver's own, with no other name, is
 // ever taken for a stale lock: any other file by that name is left alone and reported.
-bool BreakStale(SaveTarget& t, bool& held) {
+// What a look at a lock that is there found.
+enum class LockLook {
+    Again,     // gone, or broken as stale: try to take it again
+    Held,      // its holder lives
+    Unknown,   // a file we may not open (another user's lock, live or not)
+    InTheWay,  // no lock of ours: a folder, a link, a file of another name too, another user's
+};
+
+LockLook BreakStale(const SaveTarget& t) {
 #ifdef __EMSCRIPTEN__
     (void)t;
-    held = true;  // emscripten's flock is a stub that always succeeds: no lock of its can be judged
-    return false;
+    return LockLook::Held;  // emscripten's flock is a stub that always succeeds: no lock can be judged
 #else
     const Descriptor fd(::openat(t.folder.get(), t.lock.name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
     if (fd.get() < 0) {
-        held = false;  // a link, or a file we may not read: not a lock of ours
-        return errno == ENOENT;  // gone already: try again
+        if (errno == ENOENT) return LockLook::Again;
+        return errno == EACCES ? LockLook::Unknown : LockLook::InTheWay;  // ELOOP: a link
     }
     struct stat lock {}, named {};
-    if (::fstat(fd.get(), &lock) != 0 || !S_ISREG(lock.st_mode) || lock.st_uid != ::geteuid() || lock.st_nlink != 1) {
-        held = false;
-        return false;
-    }
-    held = true;
-    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return false;  // its holder lives (or no locks here)
+    if (::fstat(fd.get(), &lock) != 0 || !S_ISREG(lock.st_mode) || lock.st_nlink != 1) return LockLook::InTheWay;
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return LockLook::Held;  // its holder lives (or no locks here)
+    if (lock.st_uid != ::geteuid()) return LockLook::InTheWay;  // dead, but another user's to remove
     if (::fstatat(t.folder.get(), t.lock.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
         named.st_dev != lock.st_dev || named.st_ino != lock.st_ino) {
-        return true;  // no longer the lock: try again
+        return LockLook::Again;  // no longer the lock
     }
-    return ::unlinkat(t.folder.get(), t.lock.name.c_str(), 0) == 0;
+    ::unlinkat(t.folder.get(), t.lock.name.c_str(), 0);
+    return LockLook::Again;
 #endif
 }
 
 bool TakeLock(SaveTarget& t) {
-    t.lock.folder = Descriptor(::fcntl(t.folder.get(), F_DUPFD_CLOEXEC, 0));
+    t.lock.folder = t.folder.get();
     t.lock.name = t.name + LockSuffix;
-    bool held = true;  // the last look: a live lock, or a file in the way that is not ours
+    LockLook look = LockLook::Held;
     for (int waited = 0;;) {
         Descriptor fd(::openat(t.folder.get(), t.lock.name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (fd.get() >= 0) {
@@ -403,20 +408,24 @@ bool TakeLock(SaveTarget& t) {
         // A folder that takes no new file may still let the file be rewritten in place.
         if (errno == EACCES || errno == EPERM || errno == EROFS || errno == ENOSPC || errno == EDQUOT) return true;
         if (errno != EEXIST) return Failed("create " + t.path + LockSuffix);
-        if (BreakStale(t, held)) continue;
+        if ((look = BreakStale(t)) == LockLook::Again) continue;
         if (waited >= LockWait) break;
         ::usleep(LockPoll * 1000);
         waited += LockPoll;
     }
-    return held ? Refused("another save holds its lock, " + t.path + LockSuffix)
-                : Refused(t.path + LockSuffix + " is in the way of its lock, and not ours to remove");
+    const std::string lock = t.path + LockSuffix;
+    switch (look) {
+    case LockLook::Held: return Refused("another save holds its lock, " + lock);
+    case LockLook::Unknown: return Refused("its lock " + lock + " is another user's, held or left by his save");
+    default: return Refused(lock + " is in the way of its lock, and not ours to remove");
+    }
 }
 
 }  // namespace
 
 SaveLock::~SaveLock() {
     // Removed while its flock is still held (fd closes after this), so no breaker can take it.
-    if (named) ::unlinkat(folder.get(), name.c_str(), 0);
+    if (named) ::unlinkat(folder, name.c_str(), 0);
 }
 
 Descriptor::~Descriptor() {

@@ -41,11 +41,11 @@ private:
 struct SaveLock {
     SaveLock() = default;
     SaveLock(SaveLock&& other) noexcept
-        : folder(std::move(other.folder)), name(std::move(other.name)), fd(std::move(other.fd)),
+        : folder(other.folder), name(std::move(other.name)), fd(std::move(other.fd)),
           named(std::exchange(other.named, false)) {}
     SaveLock& operator=(SaveLock&&) = delete;
     ~SaveLock();
-    Descriptor folder;
+    int folder = -1;    // the target's folder, which outlives its lock
     std::string name;   // in the folder
     Descriptor fd;      // open for writing, its flock held; -1 where the folder takes no new file
     bool named = false; // whether the lock's name still names it

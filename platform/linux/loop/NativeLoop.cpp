@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "platform/Clock.h"
-#include "platform/LoopSteps.h"
+#include "platform/shared/LoopSteps.h"
 #include "platform/Window.h"
 #include "platform/linux/errorbox/ErrorBox.h"
 #include "platform/linux/os/Signals.h"
@@ -17,9 +17,9 @@
 
 namespace veltany::platform {
 
-#include "platform/Application.inl"
+#include "platform/shared/Application.inl"
 
-NativeLoop::NativeLoop(Application& self) : self_(self) {
+NativeLoop::NativeLoop(Application& self) : NativeLoopPart(self) {
     WatchTerminationSignals();
     OpenConnection();
 }
@@ -27,22 +27,21 @@ NativeLoop::NativeLoop(Application& self) : self_(self) {
 NativeLoop::~NativeLoop() { CloseConnection(); }
 
 int NativeLoop::Run(NativeWindow& mainWindow, ErrorReports& reports) {
-    main_ = &mainWindow;
-    reports_ = &reports;
+    Begin(mainWindow, reports);
     OnDisplayConnectionLost([this] { RunEndingHandler(self_.OnTerminate); });
     // The handler reaches the form's members: it lives no longer than this loop.
     struct Forget {
         ~Forget() { ForgetDisplayConnectionLost(); }
     } forget;
-    for (components::WindowTimer* timer : timers_) timer->Start(Milliseconds());
     Guarded([&] { mainWindow.Show(); });
     while (!ended_) Pass(nullptr);
     return status_;
 }
 
-int NativeLoop::RunModal(ErrorBox& box) {
-    // Before the loop runs there is nothing to be modal to: the report goes to standard error.
-    if (!main_) throw std::logic_error("the loop does not run yet");
+// The loop runs with the box up until it is answered.
+int NativeLoop::RunModal(const std::string& title, const std::string& message, const std::vector<std::string>& buttons) {
+    RequireRunning();
+    ErrorBox box(title, message, buttons, main_->Target().window);
     while (!ended_ && !box.Answered()) Pass(&box);
     return box.Answered() ? box.Answer() : -1;
 }
@@ -105,11 +104,6 @@ void NativeLoop::Terminate() {
     status_ = 0;
     RunEndingHandler(self_.OnTerminate);
     ExitWithinSeconds(1);
-}
-
-template <typename F>
-void NativeLoop::Guarded(F&& handler) {
-    platform::Guarded(*reports_, std::forward<F>(handler));
 }
 
 }  // namespace veltany::platform

@@ -7,10 +7,10 @@
 
 namespace veltany::platform {
 
-#include "platform/DrawingSurface.inl"
+#include "platform/shared/DrawingSurface.inl"
 
 NativeSurface::NativeSurface(DrawingSurface& self, NativeWindow& owner, ErrorReports& reports)
-    : self_(self), owner_(owner), reports_(reports), fonts_(DialogFace), back_(fonts_) {
+    : NativeSurfacePart(self, owner, reports), fonts_(DialogFace), back_(fonts_) {
     owner_.OnShow = [this] { Initialize(); };
     owner_.OnShown = [this] {
         shown_ = true;

@@ -6,24 +6,21 @@
 #include <optional>
 #include <string>
 
-#include "platform/DrawingSurface.h"
+#include "platform/shared/NativeParts.h"
 #include "platform/linux/drawing/BackSurface.h"
 #include "platform/linux/drawing/Fonts.h"
 #include "platform/linux/output/WindowPicture.h"
 
 namespace veltany::platform {
 
-class NativeWindow;
 class PictureOutput;
 
 // The drawing surface on Xlib: a back surface in memory, shown in the window through the
 // picture output, made afresh as the window's events ask.
-class NativeSurface {
+class NativeSurface : public NativeSurfacePart {
 public:
     NativeSurface(DrawingSurface& self, NativeWindow& owner, ErrorReports& reports);
     ~NativeSurface();
-    NativeSurface(const NativeSurface&) = delete;
-    NativeSurface& operator=(const NativeSurface&) = delete;
 
     // Reports a failure in an error box and stays unable to draw until the next retry.
     bool Initialize();
@@ -46,9 +43,6 @@ private:
     void PaintNoSurface();
     void Report();
 
-    DrawingSurface& self_;
-    NativeWindow& owner_;
-    ErrorReports& reports_;
     FontSet fonts_;
     BackSurface back_;
     std::unique_ptr<PictureOutput> output_;

@@ -1,15 +1,13 @@
 #include "platform/linux/output/PictureOutput.h"
 
 #include <X11/Xutil.h>
-#include <sys/ipc.h>
-#include <sys/shm.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "platform/PictureFit.h"
+#include "platform/shared/PictureFit.h"
 #include "platform/linux/output/ChangedRuns.h"
 #include "platform/linux/x11/Display.h"
 
@@ -28,25 +26,7 @@ unsigned long Scaled(uint32_t channel, unsigned long mask) {
     return (value << shift) & mask;
 }
 
-bool attachRefused = false;
-int RefuseAttach(::Display*, XErrorEvent*) {
-    attachRefused = true;
-    return 0;
-}
-
 }  // namespace
-
-// The picture as last shown, in memory the X server reads: a shared segment, or our own.
-struct PictureOutput::Image {
-    XImage* image = nullptr;
-    XShmSegmentInfo shm{};
-    bool shared = false;
-    int Width() const { return image->width; }
-    int Height() const { return image->height; }
-    uint32_t* Row(int y) const {
-        return reinterpret_cast<uint32_t*>(image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line);
-    }
-};
 
 std::unique_ptr<PictureOutput> PictureOutput::Make(const DrawTarget& target, std::string& why) {
     ::Display* display = Connection();
@@ -67,69 +47,7 @@ PictureOutput::PictureOutput(::Display* display, const DrawTarget& target, GC gc
               visual_->green_mask == 0xFF00 && visual_->blue_mask == 0xFF && ImageByteOrder(display_) == LSBFirst;
 }
 
-PictureOutput::~PictureOutput() {
-    DropImage();
-    XFreeGC(display_, gc_);
-}
-
-void PictureOutput::MakeImage(int width, int height) {
-    DropImage();
-    auto made = std::make_unique<Image>();
-    if (XShmQueryExtension(display_)) {
-        made->image = XShmCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, nullptr, &made->shm,
-                                      static_cast<unsigned>(width), static_cast<unsigned>(height));
-    }
-    if (made->image) {
-        made->shm.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(made->image->bytes_per_line) * static_cast<std::size_t>(height),
-                                 IPC_CREAT | 0600);
-        void* at = made->shm.shmid >= 0 ? shmat(made->shm.shmid, nullptr, 0) : reinterpret_cast<void*>(-1);
-        if (at != reinterpret_cast<void*>(-1)) {
-            made->shm.shmaddr = made->image->data = static_cast<char*>(at);
-            made->shm.readOnly = True;
-            // A server elsewhere (ssh's forwarding) cannot attach our memory: it says so once, here.
-            attachRefused = false;
-            XSync(display_, False);
-            XErrorHandler previous = XSetErrorHandler(RefuseAttach);
-            const bool attached = XShmAttach(display_, &made->shm);
-            XSync(display_, False);
-            XSetErrorHandler(previous);
-            made->shared = attached && !attachRefused;
-            if (!made->shared) shmdt(at);
-        }
-        if (made->shm.shmid >= 0) shmctl(made->shm.shmid, IPC_RMID, nullptr);  // gone with the last detach
-        if (!made->shared) {
-            made->image->data = nullptr;
-            XDestroyImage(made->image);
-            made->image = nullptr;
-        }
-    }
-    if (!made->image) {
-        made->image = XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0, nullptr,
-                                   static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
-        if (made->image) {
-            made->image->data = static_cast<char*>(std::calloc(static_cast<std::size_t>(made->image->bytes_per_line),
-                                                               static_cast<std::size_t>(height)));
-        }
-        if (made->image && !made->image->data) {
-            XDestroyImage(made->image);
-            made->image = nullptr;
-        }
-    }
-    if (made->image && made->image->bits_per_pixel == 32) image_ = std::move(made);
-    else if (made->image) XDestroyImage(made->image);
-}
-
-void PictureOutput::DropImage() {
-    if (!image_) return;
-    if (image_->shared) {
-        XShmDetach(display_, &image_->shm);
-        XSync(display_, False);  // the server lets go of the segment before we do
-        shmdt(image_->shm.shmaddr);
-        image_->image->data = nullptr;
-    }
-    XDestroyImage(image_->image);
-    image_.reset();
-}
+PictureOutput::~PictureOutput() { XFreeGC(display_, gc_); }
 
 void PictureOutput::Begin(int width, int height, bool& fresh) {
     fresh = width != width_ || height != height_;
@@ -191,14 +109,23 @@ void PictureOutput::SendRuns() {
     if (runs_.size() > 64) runs_.clear();  // a text's many shades need not be kept
 }
 
-// An area of the picture, copied into the image and put from there.
-void PictureOutput::PutArea(const Picture& picture, PixelArea a, int x, int y) {
-    for (int py = a.y; py < a.y + a.h; ++py) {
-        std::memcpy(image_->Row(py) + a.x, picture.Row(py) + a.x, static_cast<std::size_t>(a.w) * sizeof(uint32_t));
+// An area of the picture put as an image made over the picture's own memory: nothing is copied
+// and no second picture is kept (a shared segment would be one more, resident all along, for
+// areas that are the rows of a text or a whole repaint).
+bool PictureOutput::PutArea(const Picture& picture, PixelArea a, int x, int y) {
+    XImage* header = XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0,
+                                  reinterpret_cast<char*>(const_cast<uint32_t*>(picture.Data())),
+                                  static_cast<unsigned>(picture.Width()), static_cast<unsigned>(picture.Height()), 32,
+                                  picture.Width() * 4);
+    if (!header) return false;
+    const bool put = header->bits_per_pixel == 32;
+    if (put) {
+        XPutImage(display_, window_, gc_, header, a.x, a.y, x + a.x, y + a.y, static_cast<unsigned>(a.w),
+                  static_cast<unsigned>(a.h));
     }
-    const auto w = static_cast<unsigned>(a.w), h = static_cast<unsigned>(a.h);
-    if (image_->shared) XShmPutImage(display_, window_, gc_, image_->image, a.x, a.y, x + a.x, y + a.y, w, h, False);
-    else XPutImage(display_, window_, gc_, image_->image, a.x, a.y, x + a.x, y + a.y, w, h);
+    header->data = nullptr;  // the picture's own memory
+    XDestroyImage(header);
+    return put;
 }
 
 void PictureOutput::ShowPicture(const Picture& picture, PixelArea area, bool whole, const std::vector<PixelArea>* changed) {
@@ -215,59 +142,38 @@ void PictureOutput::ShowPicture(const Picture& picture, PixelArea area, bool who
         changed = nullptr;  // the drawing's areas are in the picture's own pixels
     }
     const int w = source->Width(), h = source->Height();
-    if (direct_ && scale == 1 && (!image_ || image_->Width() != w || image_->Height() != h)) {
-        MakeImage(w, h);
-        whole = true;
-    }
-    const bool imaged = direct_ && scale == 1 && image_;
+    // At the picture's own size on a visual that takes its pixels, areas go as an image.
+    const bool imaged = direct_ && scale == 1 && !shrunk;
     // Without a list of what changed (a shrunk picture), what was shown is kept to compare with;
     // a picture at its own size or magnified has one, or goes whole.
     if (!shrunk && !changed) whole = true;
-    if (!imaged && shrunk && (shown_.Width() != w || shown_.Height() != h)) {
+    if (shrunk && (shown_.Width() != w || shown_.Height() != h)) {
         shown_.Resize(w, h);
         whole = true;
     }
-    if (whole && imaged) {
-        PutArea(*source, {0, 0, w, h}, area.x, area.y);
-    } else if (whole || !changed) {
+    if (whole && imaged && PutArea(*source, {0, 0, w, h}, area.x, area.y)) {
+        SendRuns();
+        return;
+    }
+    if (whole || !changed) {
         for (int py = 0; py < h; ++py) {
-            uint32_t* was = imaged ? image_->Row(py) : shrunk ? shown_.Row(py) : nullptr;
+            uint32_t* was = shrunk ? shown_.Row(py) : nullptr;
             if (whole && was) std::memcpy(was, source->Row(py), static_cast<std::size_t>(w) * sizeof(uint32_t));
             Runs(source->Row(py), whole ? nullptr : was, py, 0, w, area.x, area.y, scale);
         }
     } else {
         for (const PixelArea& a : *changed) {
-            if (imaged && (a.w > 1 || a.h > 1)) {
-                PutArea(*source, a, area.x, area.y);
-                continue;
-            }
             // A lone pixel is a point that moved (the drawing drops those that stood still); an
             // area is a text's rows that a point crossed, drawn again whole.
-            for (int py = a.y; py < a.y + a.h; ++py) {
-                if (imaged) image_->Row(py)[a.x] = source->Row(py)[a.x];
-                Runs(source->Row(py), nullptr, py, a.x, a.x + a.w, area.x, area.y, scale);
-            }
+            if (imaged && (a.w > 1 || a.h > 1) && PutArea(*source, a, area.x, area.y)) continue;
+            for (int py = a.y; py < a.y + a.h; ++py) Runs(source->Row(py), nullptr, py, a.x, a.x + a.w, area.x, area.y, scale);
         }
     }
     SendRuns();
 }
 
 void PictureOutput::ShowPixels(const Picture& small, int x, int y) {
-    if (direct_) {
-        XImage* header = XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0,
-                                      reinterpret_cast<char*>(const_cast<uint32_t*>(small.Data())),
-                                      static_cast<unsigned>(small.Width()), static_cast<unsigned>(small.Height()), 32,
-                                      small.Width() * 4);
-        if (header && header->bits_per_pixel == 32) {
-            XPutImage(display_, window_, gc_, header, 0, 0, x, y, static_cast<unsigned>(small.Width()),
-                      static_cast<unsigned>(small.Height()));
-        }
-        if (header) {
-            header->data = nullptr;  // the picture's own memory
-            XDestroyImage(header);
-        }
-        if (header) return;
-    }
+    if (direct_ && PutArea(small, {0, 0, small.Width(), small.Height()}, x, y)) return;
     for (int py = 0; py < small.Height(); ++py) Runs(small.Row(py), nullptr, py, 0, small.Width(), x, y, 1);
     SendRuns();
 }

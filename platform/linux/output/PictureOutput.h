@@ -1,7 +1,6 @@
 #pragma once
 
 #include <X11/Xlib.h>
-#include <X11/extensions/XShm.h>
 
 #include <cstdint>
 #include <memory>
@@ -19,8 +18,8 @@ struct DrawTarget;
 // screen, a host's, the root, the error box) and whatever its visual: the picture as it is,
 // magnified by a whole number (each pixel a crisp square) or shrunk, and after the first time
 // only the pixels that changed. A frame moves 100 points: they go as two fill requests, one a
-// colour, as a hack fills its points; larger areas at the picture's own size go as an image,
-// through shared memory where the server has it. Nothing in a frame waits for the server.
+// colour, as a hack fills its points; larger areas at the picture's own size go as an image of
+// the picture's own memory. Nothing in a frame waits for the server.
 class PictureOutput {
 public:
     // Null, and why, where the window cannot be drawn on.
@@ -42,11 +41,8 @@ public:
     void Present();
 
 private:
-    struct Image;
-    void MakeImage(int width, int height);
-    void DropImage();
     void Runs(const uint32_t* now, uint32_t* before, int py, int from, int to, int x, int y, int scale);
-    void PutArea(const Picture& picture, PixelArea a, int x, int y);
+    bool PutArea(const Picture& picture, PixelArea a, int x, int y);
     std::vector<XRectangle>& RunOf(uint32_t rgb);
     void SendRuns();
     void Foreground(uint32_t rgb);
@@ -59,8 +55,7 @@ private:
     int depth_;
     Colormap colormap_;
     bool direct_ = false;     // the visual takes the picture's own 0x00RRGGBB pixels
-    std::unique_ptr<Image> image_;  // what was shown at the picture's size, as the server takes it
-    Picture shown_;                 // what was shown, where no image holds it
+    Picture shown_;                 // what was shown of a shrunk picture, to compare with
     Picture small_;                 // the picture made smaller, for an output smaller than it
     int width_ = 0, height_ = 0;
     uint32_t foreground_ = 0xFFFFFFFF;  // none yet

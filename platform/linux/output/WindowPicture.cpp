@@ -5,7 +5,7 @@
 
 #include "animation/Surface.h"
 #include "components/HoverHint.h"
-#include "platform/PictureFit.h"
+#include "platform/shared/PictureFit.h"
 #include "platform/linux/output/PictureOutput.h"
 #include "platform/linux/window/NativeWindow.h"
 #include "platform/shared/WindowRules.h"

@@ -12,7 +12,7 @@
 
 #include "components/WindowId.h"
 #include "platform/Clock.h"
-#include "platform/PictureFit.h"
+#include "platform/shared/PictureFit.h"
 #include "platform/linux/x11/Display.h"
 
 namespace veltany::platform {
@@ -57,11 +57,11 @@ std::vector<long> Icon() {
 
 }  // namespace
 
-#include "platform/Window.inl"
+#include "platform/shared/Window.inl"
 
 NativeWindow::NativeWindow(Window& owner, const std::string& caption, int clientWidth, int clientHeight,
                            WindowShape shape)
-    : owner_(owner), rules_(owner), display_(Connection()), fonts_(WindowFace), width_(clientWidth),
+    : NativeWindowPart(owner), display_(Connection()), fonts_(WindowFace), width_(clientWidth),
       height_(clientHeight), scale_(shape.scale), fullscreen_(shape.fullscreen), host_(shape.host) {
     if (!host_) {
         Create(caption);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/Window.h"
-#include "platform/shared/WindowRules.h"
+#include "platform/shared/NativeParts.h"
 #include "platform/linux/drawing/Fonts.h"
 #include "platform/linux/x11/Display.h"
 
@@ -22,18 +22,13 @@ struct PictureFit {
 // The main window on Xlib (or the host's window it draws into): turns the X server's events
 // into the window's neutral events, for the window's rules (platform/shared). It knows nothing of what draws in it: the drawing surface subscribes to the
 // paint and lifecycle events.
-class NativeWindow {
+class NativeWindow : public NativeWindowPart {
 public:
     NativeWindow(Window& owner, const std::string& caption, int clientWidth, int clientHeight, WindowShape shape);
     ~NativeWindow();
-    NativeWindow(const NativeWindow&) = delete;
-    NativeWindow& operator=(const NativeWindow&) = delete;
 
     // For what draws in the window.
-    std::function<void()> OnShow;             // just before the window maps
-    std::function<void()> OnShown;            // once it has mapped, for what must wait for that
     std::function<void()> OnPaint;            // the whole picture must be shown again
-    std::function<void()> OnMoveOrSizeEnded;
 
     void Show();
     // Under a modal box the picture is kept up, but no input reaches the owner.
@@ -64,8 +59,6 @@ private:
         if (OnPaint) OnPaint();
     }
 
-    Window& owner_;
-    WindowRules rules_;
     ::Display* display_;
     DrawTarget target_;
     FontSet fonts_;

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "platform/Clock.h"
-#include "platform/LoopSteps.h"
+#include "platform/shared/LoopSteps.h"
 #include "platform/Window.h"
 #include "platform/web/errorbox/ErrorBox.h"
 #include "platform/web/window/NativeWindow.h"
@@ -33,20 +33,18 @@ EM_JS(void, HearWhenThePageGoes, (), {
 
 }  // namespace
 
-#include "platform/Application.inl"
+#include "platform/shared/Application.inl"
 
-NativeLoop::NativeLoop(Application& self) : self_(self) {}
+NativeLoop::NativeLoop(Application& self) : NativeLoopPart(self) {}
 
 NativeLoop::~NativeLoop() {
     if (running == this) running = nullptr;
 }
 
 int NativeLoop::Run(NativeWindow& mainWindow, ErrorReports& reports) {
-    main_ = &mainWindow;
-    reports_ = &reports;
+    Begin(mainWindow, reports);
     running = this;
     HearWhenThePageGoes();
-    for (components::WindowTimer* timer : timers_) timer->Start(Milliseconds());
     Guarded([&] { mainWindow.Show(); });
     emscripten_set_interval(OnTick, TickInterval, this);
     emscripten_set_main_loop_arg(OnAnimationFrame, this, 0, 1);  // returns to the browser, not here
@@ -64,8 +62,10 @@ void NativeLoop::Pass(bool frame) {
     if (frame && !ErrorBox::Up()) DrawFrameIfDue(frameClock_, main_->Active(), *reports_);
 }
 
-int NativeLoop::RunModal(ErrorBox&) {
-    if (!main_) throw std::logic_error("the loop does not run yet");
+// The box stays up after this call, until it is answered: the first button is the caller's now.
+int NativeLoop::RunModal(const std::string& title, const std::string& message, const std::vector<std::string>& buttons) {
+    RequireRunning();
+    ErrorBox box(title, message, buttons);
     return 0;
 }
 
@@ -76,11 +76,6 @@ void NativeLoop::Terminate() {
 }
 
 void NativeLoop::Resume() { ended_ = false; }
-
-template <typename F>
-void NativeLoop::Guarded(F&& handler) {
-    platform::Guarded(*reports_, std::forward<F>(handler));
-}
 
 }  // namespace veltany::platform
 

@@ -3,46 +3,29 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Application.h"
+#include "platform/shared/NativeParts.h"
 
 namespace veltany::platform {
-
-class NativeWindow;
 
 // The message loop on the page: the browser calls it, at each of the display's refreshes
 // (requestAnimationFrame) for the frames and the page's events, and on a timer of its own for
 // the one-second tick while the page is hidden and draws none. While a box is up, the passes
 // are modal to it: no frame, no input for the window, the timers going on.
-class NativeLoop {
+class NativeLoop : public NativeLoopPart {
 public:
     explicit NativeLoop(Application& self);
     ~NativeLoop();
-    NativeLoop(const NativeLoop&) = delete;
-    NativeLoop& operator=(const NativeLoop&) = delete;
 
-    void SetFrameClock(components::FrameClock& clock) { frameClock_ = &clock; }
-    void AddTimer(components::WindowTimer& timer) { timers_.push_back(&timer); }
     // Hands the page to the browser's loop and does not return: what the program made before it
     // stays alive for the page's life.
     int Run(NativeWindow& mainWindow, ErrorReports& reports);
     // The box stays up, the loop modal to it, until its reader answers; the call cannot wait for
     // that on a page, and answers with the first button, which leaves everything as it is.
-    int RunModal(ErrorBox& box);
+    int RunModal(const std::string& title, const std::string& message, const std::vector<std::string>& buttons);
 
     void Pass(bool frame);
     void Terminate();  // the page goes (closed, reloaded, left): the settings are saved
     void Resume();     // it comes back from the browser's cache
-
-private:
-    template <typename F>
-    void Guarded(F&& handler);
-
-    Application& self_;
-    NativeWindow* main_ = nullptr;
-    ErrorReports* reports_ = nullptr;
-    components::FrameClock* frameClock_ = nullptr;
-    std::vector<components::WindowTimer*> timers_;
-    bool ended_ = false;
 };
 
 }  // namespace veltany::platform

@@ -57,10 +57,10 @@ EM_JS(void, DrawLine, (int x, int y, int pixels, int rgb, const char* utf8), {
 
 }  // namespace
 
-#include "platform/DrawingSurface.inl"
+#include "platform/shared/DrawingSurface.inl"
 
 NativeSurface::NativeSurface(DrawingSurface& self, NativeWindow& owner, ErrorReports& reports)
-    : self_(self), owner_(owner), reports_(reports), pixels_(static_cast<std::size_t>(SurfaceWidth) * SurfaceHeight) {
+    : NativeSurfacePart(self, owner, reports), pixels_(static_cast<std::size_t>(SurfaceWidth) * SurfaceHeight) {
     owner_.OnShow = [this] { Initialize(); };
     owner_.OnPaint = [this] {
         if (initialized_) Present();

@@ -4,21 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/DrawingSurface.h"
+#include "platform/shared/NativeParts.h"
 
 namespace veltany::platform {
-
-class NativeWindow;
 
 // The drawing surface on the page: the back surface in memory in the canvas's own byte order
 // (red, green, blue, opaque), put on the canvas whole each frame, the frame's two text lines
 // drawn over it by the canvas in the window's font.
-class NativeSurface : public Canvas {
+class NativeSurface : public NativeSurfacePart, public Canvas {
 public:
     NativeSurface(DrawingSurface& self, NativeWindow& owner, ErrorReports& reports);
     ~NativeSurface() override;
-    NativeSurface(const NativeSurface&) = delete;
-    NativeSurface& operator=(const NativeSurface&) = delete;
 
     bool Initialize();
     void Finalize();
@@ -44,14 +40,10 @@ private:
     };
     void Present();
 
-    DrawingSurface& self_;
-    NativeWindow& owner_;
-    ErrorReports& reports_;
     std::vector<uint32_t> pixels_;
     std::vector<Line> lines_;  // this frame's texts, drawn over the picture
     uint32_t fontRgb_ = 0;
     int fontPixels_ = 11;
-    bool drawText_ = true;
     bool initialized_ = false;
 };
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/Clock.h"
-#include "platform/PictureFit.h"
+#include "platform/shared/PictureFit.h"
 
 namespace veltany::platform {
 
@@ -122,11 +122,11 @@ EM_BOOL OnFullscreenChange(int, const EmscriptenFullscreenChangeEvent* e, void* 
 
 }  // namespace
 
-#include "platform/Window.inl"
+#include "platform/shared/Window.inl"
 
 NativeWindow::NativeWindow(Window& owner, const std::string& caption, int clientWidth, int clientHeight,
                            WindowShape shape)
-    : owner_(owner), rules_(owner), width_(clientWidth), height_(clientHeight), scale_(shape.scale),
+    : NativeWindowPart(owner), width_(clientWidth), height_(clientHeight), scale_(shape.scale),
       fullscreen_(shape.fullscreen) {
     caption_ = caption;
     emscripten_set_keydown_callback(Canvas, this, EM_FALSE, OnKey);

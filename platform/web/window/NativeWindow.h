@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/Window.h"
-#include "platform/shared/WindowRules.h"
+#include "platform/shared/NativeParts.h"
 
 namespace veltany::platform {
 
@@ -17,18 +17,13 @@ namespace veltany::platform {
 // are turned into the window's neutral events as they come, queued, and handed to the window's
 // rules (platform/shared) in the loop's pass, one place, as another platform's loop hands on its
 // system's events. The drawing surface subscribes to the paint and lifecycle events.
-class NativeWindow {
+class NativeWindow : public NativeWindowPart {
 public:
     NativeWindow(Window& owner, const std::string& caption, int clientWidth, int clientHeight, WindowShape shape);
     ~NativeWindow();
-    NativeWindow(const NativeWindow&) = delete;
-    NativeWindow& operator=(const NativeWindow&) = delete;
 
     // For what draws in the window.
-    std::function<void()> OnShow;   // just before the canvas is first shown
-    std::function<void()> OnShown;  // once it is
     std::function<void()> OnPaint;  // the whole picture must be shown again
-    std::function<void()> OnMoveOrSizeEnded;
 
     void Show();
     // The page's events since the last pass; under a modal box no input reaches the owner.
@@ -60,8 +55,6 @@ private:
     void Fit();
     void ShowHint();
 
-    Window& owner_;
-    WindowRules rules_;
     int width_, height_;
     int scale_ = 1;  // of the ordinary canvas, as --scale asks
     double cssScale_ = 1;

@@ -7,24 +7,28 @@
 #include <stdexcept>
 #include <utility>
 
-#include "platform/LoopSteps.h"
+#include "platform/shared/LoopSteps.h"
 #include "platform/Window.h"
+#include "platform/windows/errorbox/ErrorBox.h"
 #include "platform/windows/window/NativeWindow.h"
 
 namespace veltany::platform {
 
-#include "platform/Application.inl"
+#include "platform/shared/Application.inl"
 
 // Sleeps of a millisecond, not of the system's default 15.6, so the frame clock keeps time.
-NativeLoop::NativeLoop(Application& self) : self_(self) { timeBeginPeriod(1); }
+NativeLoop::NativeLoop(Application& self) : NativeLoopPart(self) { timeBeginPeriod(1); }
 NativeLoop::~NativeLoop() { timeEndPeriod(1); }
 
-// The system's box runs its own loop, which dispatches the window timers' messages.
-int NativeLoop::RunModal(ErrorBox&) { throw std::logic_error("the system's boxes run their own loop"); }
+// The system's box runs the system's own loop until it is answered: the window timers go on
+// meanwhile, no frame is drawn, and the system keeps input from the main window.
+int NativeLoop::RunModal(const std::string& title, const std::string& message, const std::vector<std::string>& buttons) {
+    RequireRunning();
+    return AskInABox(main_->Handle(), title, message, buttons);
+}
 
 int NativeLoop::Run(NativeWindow& mainWindow, ErrorReports& reports) {
-    main_ = &mainWindow;
-    reports_ = &reports;
+    Begin(mainWindow, reports);
     main_->Guard = [this](const std::function<void()>& handler) { Guarded(handler); };
     // A window timer is the system's, as the desktop's timer component is: it ticks under a
     // box and during a move, when this loop does not run.
@@ -76,11 +80,6 @@ void NativeLoop::Sleep() {
 void NativeLoop::Terminate() {
     ended_ = true;
     RunEndingHandler(self_.OnTerminate);
-}
-
-template <typename F>
-void NativeLoop::Guarded(F&& handler) {
-    platform::Guarded(*reports_, std::forward<F>(handler));
 }
 
 }  // namespace veltany::platform

@@ -5,16 +5,16 @@
 #include <vector>
 
 #include "platform/ErrorReports.h"
-#include "platform/PictureFit.h"
+#include "platform/shared/PictureFit.h"
 #include "platform/Window.h"
 #include "platform/windows/window/NativeWindow.h"
 
 namespace veltany::platform {
 
-#include "platform/DrawingSurface.inl"
+#include "platform/shared/DrawingSurface.inl"
 
 NativeSurface::NativeSurface(DrawingSurface& self, NativeWindow& owner, ErrorReports& reports)
-    : self_(self), owner_(owner), reports_(reports) {
+    : NativeSurfacePart(self, owner, reports) {
     owner_.OnShow = [this] { Initialize(); };
     owner_.OnPaint = [this](HDC dc) { Present(dc, true); };
     owner_.OnMoveOrSizeEnded = [this] {

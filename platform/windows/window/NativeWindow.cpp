@@ -8,7 +8,7 @@
 #include "platform/ErrorReports.h"
 #include "platform/Clock.h"
 #include "platform/shared/WindowRules.h"
-#include "platform/PictureFit.h"
+#include "platform/shared/PictureFit.h"
 #include "platform/windows/os/Text.h"
 
 namespace veltany::platform {
@@ -18,9 +18,8 @@ namespace {
 constexpr const wchar_t* ClassName = L"TForm1";
 constexpr const wchar_t* HintClassName = L"VeltanyHint";
 
-// The hint's timer, under an id of its own beside the loop's; and how far below the pointer it opens.
+// The hint's timer, under an id of its own beside the loop's; its text this far inside its box.
 constexpr UINT_PTR HintTimer = 0x4854;
-constexpr int HintBelowPointer = components::HoverHint::BelowPointer;
 constexpr int HintPadding = components::HoverHint::Padding;
 
 // The hint: a small box of the system's tooltip colours with the hint's text.
@@ -49,7 +48,7 @@ void RegisterOnce(WNDPROC procedure) {
     static const bool registered = [procedure] {
         WNDCLASSEXW c{};
         c.cbSize = sizeof c;
-        c.style = CS_DBLCLKS;
+        c.style = CS_DBLCLKS | CS_OWNDC;  // its own DC: a frame takes it without asking the system for one
         c.lpfnWndProc = procedure;
         c.hInstance = GetModuleHandleW(nullptr);
         c.hIcon = LoadIconW(c.hInstance, MAKEINTRESOURCEW(1));
@@ -71,11 +70,11 @@ void RegisterOnce(WNDPROC procedure) {
 
 }  // namespace
 
-#include "platform/Window.inl"
+#include "platform/shared/Window.inl"
 
 NativeWindow::NativeWindow(Window& owner, const std::string& caption, int clientWidth, int clientHeight,
                            WindowShape shape)
-    : owner_(owner), host_(reinterpret_cast<HWND>(shape.host)), width_(clientWidth), height_(clientHeight) {
+    : NativeWindowPart(owner), host_(reinterpret_cast<HWND>(shape.host)), width_(clientWidth), height_(clientHeight) {
     RegisterOnce(&NativeWindow::Procedure);
     if (host_) {
         if (!IsWindow(host_)) throw std::runtime_error("there is no window " + std::to_string(shape.host));
@@ -83,7 +82,6 @@ NativeWindow::NativeWindow(Window& owner, const std::string& caption, int client
         GetClientRect(host_, &area);
         hwnd_ = CreateWindowExW(0, ClassName, L"", WS_CHILD | WS_VISIBLE | WS_DISABLED, 0, 0, area.right, area.bottom,
                                 host_, nullptr, GetModuleHandleW(nullptr), this);
-        active_ = true;
     } else if (shape.screensaver) {
         // Every monitor, above every other window.
         screensaver_ = true;
@@ -129,23 +127,27 @@ void NativeWindow::MakeHint() {
                             WS_POPUP | WS_BORDER, 0, 0, 1, 1, hwnd_, nullptr, GetModuleHandleW(nullptr), nullptr);
 }
 
+// The pointer's first move over the window is its entering: the system tells no enter, but
+// reports the leaving it is asked to.
 void NativeWindow::PointerMoved(LPARAM lParam) {
     if (!hint_) return;
+    const int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
     if (!tracking_) {
         TRACKMOUSEEVENT leave{sizeof leave, TME_LEAVE, hwnd_, 0};
         tracking_ = TrackMouseEvent(&leave) != 0;
+        if (tracking_) return Do(rules_.PointerEntered(Milliseconds(), x, y));
     }
-    owner_.Hint.PointerMoved(Milliseconds(), static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
-    ScheduleHint();
+    Do(rules_.PointerMoved(Milliseconds(), x, y));
 }
 
 // One timer for the hint's next change, set again after each.
 void NativeWindow::ScheduleHint() {
-    const uint32_t wait = owner_.Hint.MsUntilChange(Milliseconds());
+    const uint32_t wait = rules_.MsUntilChange(Milliseconds());
     if (wait == UINT32_MAX) KillTimer(hwnd_, HintTimer);
     else SetTimer(hwnd_, HintTimer, std::max<uint32_t>(wait, USER_TIMER_MINIMUM), nullptr);
 }
 
+// The hint's box placed by the window's rule, on the monitor the pointer is on.
 void NativeWindow::ShowHint(bool shown) {
     if (!hint_) return;
     if (!shown) {
@@ -158,10 +160,15 @@ void NativeWindow::ShowHint(bool shown) {
     GetTextExtentPoint32W(dc, hintText_.c_str(), static_cast<int>(hintText_.size()), &text);
     SelectObject(dc, old);
     ReleaseDC(hint_, dc);
-    POINT at{owner_.Hint.X(), owner_.Hint.Y() + HintBelowPointer};
+    POINT at{owner_.Hint.X(), owner_.Hint.Y()};
     ClientToScreen(hwnd_, &at);
-    SetWindowPos(hint_, HWND_TOPMOST, at.x, at.y, text.cx + 2 * HintPadding + 2, text.cy + 2 * HintPadding + 2,
-                 SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromPoint(at, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT& m = monitor.rcMonitor;
+    const Area box = HintBox(at.x, at.y, text.cx + 2 * HintPadding + 2, text.cy + 2 * HintPadding + 2,
+                             {m.left, m.top, m.right - m.left, m.bottom - m.top});
+    SetWindowPos(hint_, HWND_TOPMOST, box.x, box.y, box.width, box.height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
     InvalidateRect(hint_, nullptr, TRUE);
 }
 
@@ -200,7 +207,7 @@ control::Modifiers Held() {
 }
 }  // namespace
 
-// Escape leaves full screen for the ordinary window; the key still goes on to the owner.
+// Full screen left for the ordinary window, as the rules ask at Escape.
 void NativeWindow::LeaveFullscreen() {
     fullscreen_ = false;
     const DWORD style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
@@ -212,23 +219,29 @@ void NativeWindow::LeaveFullscreen() {
     InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
-void NativeWindow::KeyDown(WPARAM key) {
-    if (fullscreen_ && key == VK_ESCAPE) LeaveFullscreen();
+// A key's virtual-key code is the rules' own; Shift, Alt and Ctrl as the keyboard state has them
+// for the message being handled.
+void NativeWindow::Pressed(WPARAM key) {
     const control::Modifiers held = Held();
-    if (IsDialogKey({key == VK_TAB ? VkTab : 0, held.shift, held.alt, (GetKeyState(VK_CONTROL) & 0x8000) != 0})) return;
     if (held.alt && (key == VK_UP || key == VK_DOWN)) altCommand_ = true;
-    if (owner_.OnKeyDown) Run([&] { owner_.OnKeyDown(static_cast<int>(key), held); });
+    const KeyDown k{static_cast<int>(key), held.shift, held.alt, (GetKeyState(VK_CONTROL) & 0x8000) != 0};
+    Run([&] { Do(rules_.Key(k, fullscreen_)); });
 }
 
-// A notch is 120 units; finer wheels and touchpads send parts of one, which add up.
+// The wheel's turn in the system's unit, 120 a notch.
 void NativeWindow::Wheel(WPARAM wParam) {
     const control::Modifiers held = Held();
     if (held.alt) altCommand_ = true;
-    const float notches = static_cast<float>(GET_WHEEL_DELTA_WPARAM(wParam)) / WHEEL_DELTA;
-    for (int n = wheel_.Add(notches); n != 0; n += n > 0 ? -1 : 1) {
-        if (n > 0 && owner_.OnMouseWheelUp) Run([&] { owner_.OnMouseWheelUp(held); });
-        if (n < 0 && owner_.OnMouseWheelDown) Run([&] { owner_.OnMouseWheelDown(held); });
-    }
+    const WheelTurn turn{static_cast<double>(GET_WHEEL_DELTA_WPARAM(wParam)), WheelUnit::Value120, held.shift, held.alt};
+    Run([&] { Do(rules_.Wheel(turn)); });
+}
+
+// What the rules ask, as Win32 does it.
+void NativeWindow::Do(const Reaction& r) {
+    if (r.leaveFullscreen) LeaveFullscreen();
+    if (r.hintChanged) ShowHint(owner_.Hint.Visible());
+    ScheduleHint();  // any event may start, put off or end the hint's wait
+    if (r.close) DestroyWindow(hwnd_);
 }
 
 LRESULT CALLBACK NativeWindow::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -295,11 +308,11 @@ LRESULT NativeWindow::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_ERASEBKGND:
             return 1;  // the picture covers what it covers; the rest is painted with it
         case WM_KEYDOWN:
-            KeyDown(wParam);
+            Pressed(wParam);
             return 0;
         case WM_SYSKEYDOWN:
             if (wParam == VK_MENU && !(lParam & (1 << 30))) altCommand_ = false;  // a new press of Alt
-            KeyDown(wParam);
+            Pressed(wParam);
             break;  // Alt+F4 and the system menu still work
         case WM_SYSCOMMAND:
             // Releasing Alt after Alt with the wheel or an arrow (our own commands) is no request
@@ -313,7 +326,7 @@ LRESULT NativeWindow::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
             Wheel(wParam);
             return 0;
         case WM_ACTIVATEAPP:
-            active_ = wParam != 0;
+            rules_.Focused(wParam != 0);
             return 0;
         case WM_DISPLAYCHANGE:
             InvalidateRect(hwnd_, nullptr, FALSE);  // monitors come and go: the picture is placed afresh
@@ -323,8 +336,7 @@ LRESULT NativeWindow::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_TIMER:
             if (wParam == HintTimer) {
-                if (owner_.Hint.Advance(Milliseconds())) ShowHint(owner_.Hint.Visible());
-                ScheduleHint();
+                Do(rules_.Tick(Milliseconds()));
             } else if (OnTimer) {
                 FollowHost();
                 OnTimer(wParam);
@@ -335,20 +347,15 @@ LRESULT NativeWindow::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_MOUSELEAVE:
             tracking_ = false;
-            owner_.Hint.PointerLeft();
-            ShowHint(false);
-            ScheduleHint();
+            Do(rules_.PointerLeft());
             return 0;
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
         case WM_MBUTTONDOWN:
-            if (owner_.Hint.Cancel()) ShowHint(false);
-            ScheduleHint();
+            Do(rules_.Click());
             return 0;
         case WM_CLOSE:
-            Run([&] {
-                if (!owner_.OnClose || owner_.OnClose()) DestroyWindow(hwnd_);
-            });
+            Run([&] { Do(rules_.CloseAsked()); });
             return 0;
         case WM_QUERYENDSESSION: {
             const std::string why = OnSessionEnding ? OnSessionEnding() : std::string();

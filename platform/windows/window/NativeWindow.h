@@ -6,26 +6,21 @@
 #include <functional>
 #include <string>
 
-#include "components/WheelTurns.h"
 #include "platform/Window.h"
+#include "platform/shared/NativeParts.h"
 
 namespace veltany::platform {
 
 // The main window on Win32: a window class of its own whose procedure turns the system's
-// messages into the owner's events. It knows nothing of what draws in it: the drawing surface
+// messages into the window's neutral events, for the window's rules (platform/shared). It knows nothing of what draws in it: the drawing surface
 // subscribes to the paint and lifecycle events.
-class NativeWindow {
+class NativeWindow : public NativeWindowPart {
 public:
     NativeWindow(Window& owner, const std::string& caption, int clientWidth, int clientHeight, WindowShape shape);
     ~NativeWindow();
-    NativeWindow(const NativeWindow&) = delete;
-    NativeWindow& operator=(const NativeWindow&) = delete;
 
     // For what draws in the window.
-    std::function<void()> OnShow;             // just before the window is first shown
-    std::function<void()> OnShown;            // once it is shown
     std::function<void(HDC)> OnPaint;         // the whole picture must be shown again, on this DC
-    std::function<void()> OnMoveOrSizeEnded;
     // For the loop: a window timer's message, and how a handler's exception is caught (a C++
     // exception must not cross the system's frames).
     std::function<void(UINT_PTR)> OnTimer;
@@ -36,7 +31,7 @@ public:
     std::function<std::string()> OnSessionEnding;
 
     void Show();
-    bool Active() const { return active_ && !IsIconic(hwnd_); }
+    bool Active() const { return rules_.Active() && !IsIconic(hwnd_); }
     bool CloseRequested() const { return closed_; }
     bool DrawsIntoAHostWindow() const { return host_ != nullptr; }
     bool CoversTheScreen() const { return screensaver_ || fullscreen_; }
@@ -47,7 +42,8 @@ public:
 private:
     static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Receive(UINT message, WPARAM wParam, LPARAM lParam);
-    void KeyDown(WPARAM key);
+    void Pressed(WPARAM key);
+    void Do(const Reaction& r);
     void Wheel(WPARAM wParam);
     void MakeHint();
     void PointerMoved(LPARAM lParam);
@@ -58,21 +54,18 @@ private:
     void LeaveFullscreen();
     void FollowHost();
 
-    Window& owner_;
     HWND hwnd_ = nullptr;
     HWND hint_ = nullptr;
     HWND host_ = nullptr;
     std::wstring hintText_;
     bool tracking_ = false;  // asked to hear when the pointer leaves
     bool altCommand_ = false;  // Alt held for one of our commands: its release opens no menu
-    bool active_ = true;  // the application counts as active from the start
     bool closed_ = false;
     bool screensaver_ = false;
     bool fullscreen_ = false;
     int scale_ = 1;
     int width_, height_;
     POINT firstPointer_{-1, -1};  // where the pointer was when the screensaver first saw it
-    components::WheelTurns wheel_;
 };
 
 }  // namespace veltany::platform

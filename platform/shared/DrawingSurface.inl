@@ -1,5 +1,7 @@
 // The drawing surface passes every call on to the platform's own part. Written once, and included
-// by each platform's output/NativeSurface.cpp, where that part is a complete type.
+// by each platform's output/NativeSurface.cpp, where that part is a complete type (platform/Platform.h).
+static_assert(PlatformSurface<NativeSurface, NativeWindow>, "the platform's surface is not what platform/Platform.h lists");
+
 DrawingSurface::DrawingSurface(Window& owner, ErrorReports& reports)
     : native_(std::make_unique<NativeSurface>(*this, owner.Native(), reports)) {}
 

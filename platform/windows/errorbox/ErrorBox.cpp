@@ -1,16 +1,12 @@
-#include "platform/ErrorReports.h"
-
-#include "platform/windows/os/Windows.h"
+#include "platform/windows/errorbox/ErrorBox.h"
 
 #include <commctrl.h>
 
 #include <algorithm>
-#include <string>
-#include <vector>
+#include <stdexcept>
 
-#include "platform/Window.h"
+#include "platform/ErrorReports.h"
 #include "platform/windows/os/Text.h"
-#include "platform/windows/window/NativeWindow.h"
 
 namespace veltany::platform {
 
@@ -97,25 +93,20 @@ int AskInTaskDialog(HWND owner, const std::wstring& title, const std::wstring& m
 
 }  // namespace
 
-// The button chosen, or -2 when no box could be made. The box runs the system's own loop: the
-// window timers go on meanwhile, no frame is drawn.
-int ErrorReports::Ask(const std::string& message, std::vector<std::string> buttons, std::string& whyNoBox) {
-    NativeWindow& window = main_.Native();
-    if (!window.Handle() || main_.DrawsIntoAHostWindow()) return -2;  // over a host's window no box may wait
+int AskInABox(HWND owner, const std::string& title, const std::string& message, const std::vector<std::string>& buttons) {
     std::vector<std::wstring> labels;
     for (const std::string& b : buttons) labels.push_back(Wide(b));
-    const std::wstring title = Wide(ApplicationTitle), text = Wide(WithFullStop(message));
-    if (const int chosen = AskInTaskDialog(window.Handle(), title, text, labels); chosen >= 0) return chosen;
+    const std::wstring caption = Wide(title), text = Wide(message);
+    if (const int chosen = AskInTaskDialog(owner, caption, text, labels); chosen >= 0) return chosen;
     // Without the task dialog, the plain box asks with its own buttons.
     if (buttons.size() > 1) {
         const std::wstring question = text + L"\n\n" + labels[1] + L"?";
-        const int answer = PlainBox(window.Handle(), question, title, MB_YESNO | MB_ICONERROR);
-        if (answer == 0) whyNoBox = LastErrorOf("MessageBoxW");
-        return answer == 0 ? -2 : answer == IDYES ? 1 : 0;
+        const int answer = PlainBox(owner, question, caption, MB_YESNO | MB_ICONERROR);
+        if (answer == 0) throw std::runtime_error(LastErrorOf("MessageBoxW"));
+        return answer == IDYES ? 1 : 0;
     }
-    if (PlainBox(window.Handle(), text, title, MB_OK | MB_ICONERROR)) return 0;
-    whyNoBox = LastErrorOf("MessageBoxW");
-    return -2;
+    if (!PlainBox(owner, text, caption, MB_OK | MB_ICONERROR)) throw std::runtime_error(LastErrorOf("MessageBoxW"));
+    return 0;
 }
 
 }  // namespace veltany::platform

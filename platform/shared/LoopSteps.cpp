@@ -1,4 +1,4 @@
-#include "platform/LoopSteps.h"
+#include "platform/shared/LoopSteps.h"
 
 #include <algorithm>
 #include <exception>

@@ -1,9 +1,22 @@
-// What the error reports do the same on every platform; the box itself (Ask) is the platform's.
+// What the error reports do, the same on every platform; the box itself is the platform's loop's.
 #include "platform/ErrorReports.h"
 
 #include <cstdio>
 
+#include "platform/Window.h"
+
 namespace veltany::platform {
+
+int ErrorReports::Ask(const std::string& message, std::vector<std::string> buttons, std::string& whyNoBox) {
+    // Over another program's window (a screensaver's) no box may wait for an answer.
+    if (main_.DrawsIntoAHostWindow()) return -2;
+    try {
+        return loop_.RunModal(ApplicationTitle, WithFullStop(message), buttons);
+    } catch (const std::exception& e) {
+        whyNoBox = e.what();
+        return -2;
+    }
+}
 
 std::string WithFullStop(const std::string& message) {
     return !message.empty() && message.back() == '.' ? message : message + ".";

@@ -1,4 +1,4 @@
-#include "platform/PictureFit.h"
+#include "platform/shared/PictureFit.h"
 
 #include <algorithm>
 #include <cstdio>
