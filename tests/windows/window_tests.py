@@ -731,8 +731,9 @@ def test_high_dpi(ctx):
 
 def test_help(ctx):
     """--help in Windows' words: no --root (there is no root window; asked for, it is an error), the
-    settings beside veltany.exe or in %APPDATA%. (The box a program without a console shows is not
-    seen here: Wine gives a program started from a shell a console even with no streams.)"""
+    settings beside veltany.exe or in %APPDATA%; /? says the same. Started with no console (Wine
+    gives a program started from a shell one even with no streams, so cmd's start starts it), the
+    help is a box on the screen."""
     p = ctx.launch(args=["--help"], window=None)
     out = p.proc.communicate(timeout=60)[0].decode(errors="replace")
     check(p.proc.returncode == 0 and out.startswith("Usage: veltany"), "--help: status %s, %r" % (p.proc.returncode, out))
