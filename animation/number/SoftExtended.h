@@ -96,8 +96,8 @@ public:
         return Quotient(a, b, r) ? r : soft::Divide(a, b);
     }
     friend constexpr SoftExtended operator-(SoftExtended a) { return FromBits(a.se_ ^ SignBit, a.m_); }
-    SoftExtended& operator+=(SoftExtended b) { return *this = *this + b; }
-    SoftExtended& operator-=(SoftExtended b) { return *this = *this - b; }
+    VELTANY_INLINE SoftExtended& operator+=(SoftExtended b) { return *this = *this + b; }
+    VELTANY_INLINE SoftExtended& operator-=(SoftExtended b) { return *this = *this - b; }
 
     friend VELTANY_INLINE bool operator==(SoftExtended a, SoftExtended b) {
         if (!Ordinary(a) || !Ordinary(b)) return soft::Equal(a, b);
