@@ -10,8 +10,9 @@ namespace {
 
 using Real = Extended;  // every formula runs in the extended type
 
-// The whole-number constants are stored in single precision and the divisors in extended, as in
-// the original; every float here is exact, so the sums still run in extended precision.
+// The whole-number constants are single-precision floats and the divisors extended values, the
+// forms the recorded swarms (tests/golden) were made with; every float here is exact, so the sums
+// still run in extended precision.
 constexpr float Degrees = 360.0f;
 constexpr Real TwoPi = ExtendedBits(0x4001, 0xc90fdaa22168c235);  // 6.283185307179586477
 // Formed exactly as the angles are, so a phase of 360 gives an angle of exactly 0.

@@ -6,7 +6,8 @@ namespace veltany::control {
 
 namespace {
 
-// The original steps these fields in plain 32-bit arithmetic; wrap without signed overflow.
+// These fields step in plain 32-bit arithmetic and wrap as 32-bit numbers do; the sum is formed
+// unsigned, so that no signed overflow is undefined behaviour.
 int32_t WrappingAdd(int32_t value, int32_t delta) {
     return static_cast<int32_t>(static_cast<uint32_t>(value) + static_cast<uint32_t>(delta));
 }

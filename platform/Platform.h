@@ -21,7 +21,8 @@ namespace veltany::platform {
 //      NativeWindow   for Window          (window/NativeWindow.h): its system's input turned into
 //                     the window's neutral events for platform/shared/WindowRules.h, in one place
 //      NativeSurface  for DrawingSurface  (output/NativeSurface.h): the one pixel buffer shown
-//      NativeLoop     for Application     (loop/NativeLoop.h): dispatch, timers, frames, the box
+//      NativeLoop     for Application     (declared once in platform/shared/NativeParts.h, defined
+//                     by loop/NativeLoop.cpp): dispatch, timers, frames, the wait, the box
 // 2. The functions the seam's headers declare:
 //      Window.h         HostWindowFor
 //      ErrorReports.h   the box behind ModalLoop::RunModal (the platform's errorbox/)

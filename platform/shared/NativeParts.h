@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -58,18 +59,15 @@ protected:
     bool drawText_ = true;
 };
 
-// The loop's: its clocks, the window it runs for, and how a handler's exception is caught.
-class NativeLoopPart {
-public:
+// The loop's: its clocks, the window it runs for, and how a handler's exception is caught; what
+// each platform's loop does between them is its own loop/NativeLoop.cpp's.
+struct NativeLoopPart {
+    explicit NativeLoopPart(Application& self) : self_(self) {}
     NativeLoopPart(const NativeLoopPart&) = delete;
     NativeLoopPart& operator=(const NativeLoopPart&) = delete;
 
     void SetFrameClock(components::FrameClock& clock) { frameClock_ = &clock; }
     void AddTimer(components::WindowTimer& timer) { timers_.push_back(&timer); }
-
-protected:
-    explicit NativeLoopPart(Application& self) : self_(self) {}
-    ~NativeLoopPart() = default;
 
     // The loop starts for its window: the timers count from now.
     void Begin(NativeWindow& mainWindow, ErrorReports& reports) {
@@ -94,6 +92,17 @@ protected:
     std::vector<components::WindowTimer*> timers_;
     bool ended_ = false;
     int status_ = 0;
+};
+
+// The platform's part of the loop, declared once: each platform's loop/NativeLoop.cpp defines
+// these, its system's waiting and dispatching around the shared steps (platform/shared/LoopSteps.h).
+class NativeLoop final : public NativeLoopPart {
+public:
+    explicit NativeLoop(Application& self);  // throws where the window system cannot be reached
+    ~NativeLoop();
+
+    int Run(NativeWindow& mainWindow, ErrorReports& reports);
+    int RunModal(const std::string& title, const std::string& message, const std::vector<std::string>& buttons);
 };
 
 }  // namespace veltany::platform

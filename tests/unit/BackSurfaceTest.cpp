@@ -17,7 +17,7 @@
 
 namespace {
 
-std::vector<uint32_t> PixelsOf(const veltany::platform::Picture& p) {
+std::vector<uint32_t> PixelsOf(const veltany::platform::PixelBuffer& p) {
     return {p.Data(), p.Data() + static_cast<std::size_t>(p.Width()) * static_cast<std::size_t>(p.Height())};
 }
 
@@ -64,7 +64,7 @@ TEST(BackSurface, AFillThatRestoresOnlyTheDrawnGivesTheWholeFillsPicture) {
 TEST(BackSurface, TextsThatOverlapStillGiveTheWholeFillsPicture) {
     veltany::platform::FontSet fonts(veltany::platform::DialogFace);
     veltany::platform::BackSurface surface(fonts);
-    veltany::platform::Picture expected(401, 411);
+    veltany::platform::PixelBuffer expected(401, 411);
     auto text = [&](int points, int x, int y, const std::string& utf8) {
         surface.SetFont(veltany::White, points);
         surface.TextOut(x, y, utf8);

@@ -9,7 +9,7 @@
 
 #include "components/LineWrap.h"
 #include "components/HoverHint.h"
-#include "platform/linux/drawing/Picture.h"
+#include "platform/shared/PixelBuffer.h"
 #include "platform/linux/output/ChangedRuns.h"
 #include "platform/linux/output/WindowPicture.h"
 
@@ -20,14 +20,14 @@ using components::HoverHint;
 using components::WrapLines;
 
 // A picture with a different value in every pixel, so that a pixel taken from the wrong place shows.
-void Number(Picture& p) {
+void Number(PixelBuffer& p) {
     for (int y = 0; y < p.Height(); ++y)
         for (int x = 0; x < p.Width(); ++x) p.Row(y)[x] = static_cast<uint32_t>(0x010000 * x + y + 1);
 }
 
 // Shows the picture's rows in the output as the X server would fill the runs (clipped to it),
 // against what was shown before (none: all of it); the runs' area is added to drawn.
-void Show(const Picture& picture, Picture* before, Picture& out, int x0, int y0, int scale, int& drawn) {
+void Show(const PixelBuffer& picture, PixelBuffer* before, PixelBuffer& out, int x0, int y0, int scale, int& drawn) {
     for (int py = 0; py < picture.Height(); ++py) {
         ChangedRuns(picture.Row(py), before ? before->Row(py) : nullptr, py, 0, picture.Width(), x0, y0, scale,
                     [&](const platform::Run& r) {
@@ -38,7 +38,7 @@ void Show(const Picture& picture, Picture* before, Picture& out, int x0, int y0,
 }
 
 // Each output pixel inside the magnified area is the picture's pixel under it; outside, untouched.
-void ExpectMagnified(const Picture& picture, const Picture& out, int x0, int y0, int scale, uint32_t untouched,
+void ExpectMagnified(const PixelBuffer& picture, const PixelBuffer& out, int x0, int y0, int scale, uint32_t untouched,
                      const std::string& what) {
     for (int y = 0; y < out.Height(); ++y) {
         for (int x = 0; x < out.Width(); ++x) {
@@ -63,9 +63,9 @@ TEST(ChangedRuns, EveryPixelBecomesAScaleSquareAtEverySizeAndPlace) {
         {4, 4, 3, 2, 2, 9, 9, "cut off at the bottom right"},
     };
     for (const Case& c : cases) {
-        Picture picture(c.w, c.h);
+        PixelBuffer picture(c.w, c.h);
         Number(picture);
-        Picture out(c.outW, c.outH, 0xABCDEF);
+        PixelBuffer out(c.outW, c.outH, 0xABCDEF);
         int drawn = 0;
         Show(picture, nullptr, out, c.x, c.y, c.scale, drawn);
         ExpectMagnified(picture, out, c.x, c.y, c.scale, 0xABCDEF, c.what);
@@ -73,8 +73,8 @@ TEST(ChangedRuns, EveryPixelBecomesAScaleSquareAtEverySizeAndPlace) {
 }
 
 TEST(ChangedRuns, AfterTheFirstPictureOnlyChangedPixelsAreDrawnBorderOnesIncluded) {
-    Picture picture(7, 5, 0x0000FF), shown(7, 5);
-    Picture out(21, 15);
+    PixelBuffer picture(7, 5, 0x0000FF), shown(7, 5);
+    PixelBuffer out(21, 15);
     int drawn = 0;
     Show(picture, &shown, out, 0, 0, 3, drawn);
     EXPECT_EQ(drawn, 21 * 15);

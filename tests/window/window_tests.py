@@ -630,7 +630,8 @@ def test_root_through_a_users_link(ctx):
         raise Skipped("needs root: root saving in another user's home, through his link")
     folder = tempfile.mkdtemp(prefix="veltany-ro-")
     shutil.copy(ctx.args.app, os.path.join(folder, "veltany"))
-    subprocess.run(["mount", "--bind", folder, folder], check=True)
+    if subprocess.run(["mount", "--bind", folder, folder], capture_output=True).returncode != 0:
+        raise Skipped("needs root that may mount: the program's folder is a read-only bind mount")
     try:
         subprocess.run(["mount", "-o", "remount,bind,ro", folder], check=True)
         home = tempfile.mkdtemp(prefix="veltany-home-")

@@ -1,9 +1,9 @@
 // The driver where no drawing platform is built (the core alone, for other CPUs): the frames go
 // onto plain pixels without the text lines, which move nothing, and there are no pictures.
 #include <cstdio>
-#include <vector>
 
 #include "platform/TraceOutput.h"
+#include "platform/shared/PixelBuffer.h"
 
 namespace veltany::trace {
 
@@ -13,8 +13,6 @@ int ReadByte() { return std::getc(stdin); }
 
 namespace {
 
-constexpr int Width = 401, Height = 411;
-
 class PlainPixels final : public Offscreen, public Surface, public Canvas {
 public:
     Surface& Drawing() override { return *this; }
@@ -23,20 +21,18 @@ public:
     }
 
     bool CanDraw() override { return true; }
-    void Fill(uint32_t deviceValue) override { pixels_.assign(pixels_.size(), deviceValue); }
+    void Fill(uint32_t deviceValue) override { pixels_.Fill(deviceValue); }
     Canvas& GetCanvas() override { return *this; }
     void ReleaseCanvas() override {}
     void Flip() override {}
 
     void SetBrushClear() override {}
     void SetFont(uint32_t, int) override {}
-    void SetPixel(int32_t x, int32_t y, uint32_t rgb) override {
-        if (x >= 0 && x < Width && y >= 0 && y < Height) pixels_[static_cast<std::size_t>(y * Width + x)] = rgb;
-    }
+    void SetPixel(int32_t x, int32_t y, uint32_t rgb) override { pixels_.SetPixel(x, y, rgb); }
     void TextOut(int32_t, int32_t, std::string_view) override {}
 
 private:
-    std::vector<uint32_t> pixels_ = std::vector<uint32_t>(Width * Height);
+    platform::PixelBuffer pixels_{platform::PixelOrder::Xrgb};
 };
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace {
 constexpr std::size_t TextCacheSize = 8;
 }
 
-BackSurface::BackSurface(FontSet& fonts) : fonts_(fonts), pixels_(SurfaceWidth, SurfaceHeight) { Clear(); }
+BackSurface::BackSurface(FontSet& fonts) : fonts_(fonts), pixels_(PixelOrder::Xrgb) { Clear(); }
 
 void BackSurface::Clear() {
     pixels_.FillArea({0, 0, SurfaceWidth, SurfaceHeight}, 0);

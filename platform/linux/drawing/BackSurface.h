@@ -8,7 +8,7 @@
 
 #include "animation/Surface.h"
 #include "platform/linux/drawing/Fonts.h"
-#include "platform/linux/drawing/Picture.h"
+#include "platform/shared/PixelBuffer.h"
 
 namespace veltany::platform {
 
@@ -29,7 +29,7 @@ public:
     void SetPixel(int32_t x, int32_t y, uint32_t rgb) override;
     void TextOut(int32_t x, int32_t y, std::string_view utf8) override;
 
-    const Picture& Pixels() const { return pixels_; }
+    const PixelBuffer& Pixels() const { return pixels_; }
     bool DrawsText = true;  // off, the two text lines are left out of the picture
     void Clear();  // content 0, as a freshly made surface
 
@@ -73,7 +73,7 @@ private:
     void DropStillPoints();
 
     FontSet& fonts_;
-    Picture pixels_;
+    PixelBuffer pixels_;
     // A fill of the colour the surface already has restores only what was drawn on it since:
     // a frame moves 100 points, and the picture it leaves is the same as a whole fill's.
     bool filled_ = false;

@@ -227,11 +227,11 @@ std::string MatchFontFile(const char* family) {
     return file;
 }
 
-void BlendText(Picture& picture, const TextImage& text, int x, int y, uint32_t rgb) {
+void BlendText(PixelBuffer& picture, const TextImage& text, int x, int y, uint32_t rgb) {
     BlendText(picture, text, x, y, rgb, {0, 0, picture.Width(), picture.Height()});
 }
 
-void BlendText(Picture& picture, const TextImage& text, int x, int y, uint32_t rgb, PixelArea within) {
+void BlendText(PixelBuffer& picture, const TextImage& text, int x, int y, uint32_t rgb, PixelArea within) {
     within = Clipped(within, picture.Width(), picture.Height());
     PixelArea area = Clipped({x - within.x, y - within.y, text.width, text.height}, within.w, within.h);
     area.x += within.x;

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/linux/drawing/Picture.h"
+#include "platform/shared/PixelBuffer.h"
 
 struct FT_FaceRec_;
 
@@ -28,8 +28,8 @@ struct TextImage {
 
 // Writes the text's colour over the picture, each pixel by its coverage, from (x, y) on; only
 // inside the area where one is given.
-void BlendText(Picture& picture, const TextImage& text, int x, int y, uint32_t rgb);
-void BlendText(Picture& picture, const TextImage& text, int x, int y, uint32_t rgb, PixelArea within);
+void BlendText(PixelBuffer& picture, const TextImage& text, int x, int y, uint32_t rgb);
+void BlendText(PixelBuffer& picture, const TextImage& text, int x, int y, uint32_t rgb, PixelArea within);
 
 // One font file opened at one size.
 class Font {

@@ -7,7 +7,7 @@
 
 namespace veltany::platform {
 
-std::string EncodePng(const Picture& picture) {
+std::string EncodePng(const PixelBuffer& picture) {
     const int w = picture.Width(), h = picture.Height();
     std::vector<unsigned char> rgb(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
     unsigned char* to = rgb.data();

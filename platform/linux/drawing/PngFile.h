@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "platform/linux/drawing/Picture.h"
+#include "platform/shared/PixelBuffer.h"
 
 namespace veltany::platform {
 
 // A picture as the bytes of an 8-bit RGB PNG file; empty when it cannot be encoded.
-std::string EncodePng(const Picture& picture);
+std::string EncodePng(const PixelBuffer& picture);
 
 }  // namespace veltany::platform

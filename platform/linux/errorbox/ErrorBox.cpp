@@ -23,7 +23,7 @@ constexpr int Margin = 20, SignSize = 32, SignGap = 12, MaxTextWidth = 420, Band
 constexpr int TextLeft = Margin + SignSize + SignGap;
 
 // A red disc with a white cross, drawn row by row.
-void DrawErrorSign(Picture& p, int left, int top) {
+void DrawErrorSign(PixelBuffer& p, int left, int top) {
     const double r = SignSize / 2.0, c = r - 0.5;
     for (int y = 0; y < SignSize; ++y) {
         for (int x = 0; x < SignSize; ++x) {
@@ -138,7 +138,7 @@ void ErrorBox::Layout(const std::string& message, int screenWidth, int screenHei
 }
 
 void ErrorBox::Draw() {
-    Picture& p = picture_;
+    PixelBuffer& p = picture_;
     p.FillArea({0, 0, width_, height_ - BandHeight}, Paper);
     p.FillArea({0, height_ - BandHeight, width_, BandHeight}, ButtonBand);
     DrawErrorSign(p, Margin, Margin + (std::max(SignSize, lineHeight_ * int(lines_.size())) - SignSize) / 2);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/linux/drawing/Fonts.h"
-#include "platform/linux/drawing/Picture.h"
+#include "platform/shared/PixelBuffer.h"
 
 namespace veltany::platform {
 
@@ -48,7 +48,7 @@ private:
     int width_ = 0, height_ = 0, lineHeight_ = 0, textTop_ = 0;
     ::Window window_ = 0;
     std::unique_ptr<PictureOutput> output_;
-    Picture picture_;
+    PixelBuffer picture_;
     int answer_ = -1;
     unsigned long pressed_ = 0;  // the answering key held down in the box
     int focus_ = 0;              // the button Return answers; the first, the default, to begin with

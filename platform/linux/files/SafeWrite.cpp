@@ -112,7 +112,11 @@ std::optional<std::string> RealTarget(const std::string& path) {
 // another user's link, and never a folder made where a link or file of that name appeared.
 Descriptor OpenFolder(const std::string& path, bool make = false) {
     constexpr int MostLinks = 40;
-    Descriptor at(::open(path[0] == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    // At the root, a name is looked up by its whole path ("/tmp") rather than in a descriptor of
+    // "/": the same on any system, and an emulator that keeps another root for its libraries
+    // (qemu's -L) maps only paths it holds itself, never /tmp through a "/" of its own.
+    bool root = path[0] == '/';
+    Descriptor at(root ? -1 : ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
     std::vector<std::string> names;  // still to walk, the next one last
     auto push = [&names](const std::string& text) {
         std::vector<std::string> parts;
@@ -123,34 +127,41 @@ Descriptor OpenFolder(const std::string& path, bool make = false) {
         names.insert(names.end(), parts.rbegin(), parts.rend());
     };
     push(path);
-    for (int links = 0, made = 0; at.get() >= 0 && !names.empty();) {
-        const std::string name = names.back();
+    for (int links = 0, made = 0; (root || at.get() >= 0) && !names.empty();) {
+        const std::string step = names.back();
         names.pop_back();
-        if (name == ".") continue;
-        int next = ::openat(at.get(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (step == ".") continue;
+        const int dir = root ? AT_FDCWD : at.get();
+        const std::string name = root ? "/" + step : step;
+        int next = ::openat(dir, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         // Made, or made by another meanwhile: opened by the same rule (a bounded number of times).
         while (next < 0 && errno == ENOENT && make && ++made <= MostLinks + 64 &&
-               (::mkdirat(at.get(), name.c_str(), 0700) == 0 || errno == EEXIST)) {
-            next = ::openat(at.get(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+               (::mkdirat(dir, name.c_str(), 0700) == 0 || errno == EEXIST)) {
+            next = ::openat(dir, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         }
         if (next >= 0) {
             at = Descriptor(next);
+            root = false;
             continue;
         }
         struct stat st {};
-        if ((errno != ELOOP && errno != ENOTDIR) || ::fstatat(at.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        if ((errno != ELOOP && errno != ENOTDIR) || ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
             !S_ISLNK(st.st_mode)) {
             return Failed("open " + path), Descriptor();
         }
         if (st.st_uid != ::geteuid() && st.st_uid != 0) return Refused("a link of another user's on the way to " + path), Descriptor();
         char target[PATH_MAX];
-        const ssize_t n = ::readlinkat(at.get(), name.c_str(), target, sizeof target - 1);
+        const ssize_t n = ::readlinkat(dir, name.c_str(), target, sizeof target - 1);
         if (n >= 0 && ++links > MostLinks) errno = ELOOP;
         if (n < 0 || links > MostLinks) return Failed("open " + path), Descriptor();
         target[n] = '\0';
-        if (target[0] == '/') at = Descriptor(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (target[0] == '/') {
+            root = true;
+            at = Descriptor();
+        }
         push(target);
     }
+    if (root) at = Descriptor(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));  // the root itself
     if (at.get() < 0) return Failed("open " + path), Descriptor();
     Descriptor readable(::openat(at.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     return readable.get() >= 0 ? std::move(readable) : std::move(at);
@@ -389,8 +400,12 @@ LockLook BreakStale(const SaveTarget& t) {
 bool TakeLock(SaveTarget& t) {
     t.lock.folder = t.folder.get();
     t.lock.name = t.name + LockSuffix;
+    const std::string lock = t.path + LockSuffix;
     LockLook look = LockLook::Held;
-    for (int waited = 0;;) {
+    // Each try again follows a lock that went or was broken; a file system whose files change
+    // their numbers between two looks would have them go on for ever: bounded.
+    for (int waited = 0, again = 0;; ++again) {
+        if (again > 100) return Refused("its lock " + lock + " changed under every try to take it");
         Descriptor fd(::openat(t.folder.get(), t.lock.name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (fd.get() >= 0) {
             while (::flock(fd.get(), LOCK_EX) != 0 && errno == EINTR) {
@@ -407,13 +422,13 @@ bool TakeLock(SaveTarget& t) {
         }
         // A folder that takes no new file may still let the file be rewritten in place.
         if (errno == EACCES || errno == EPERM || errno == EROFS || errno == ENOSPC || errno == EDQUOT) return true;
-        if (errno != EEXIST) return Failed("create " + t.path + LockSuffix);
+        if (errno != EEXIST) return Failed("create " + lock);
         if ((look = BreakStale(t)) == LockLook::Again) continue;
+        --again;
         if (waited >= LockWait) break;
         ::usleep(LockPoll * 1000);
         waited += LockPoll;
     }
-    const std::string lock = t.path + LockSuffix;
     switch (look) {
     case LockLook::Held: return Refused("another save holds its lock, " + lock);
     case LockLook::Unknown: return Refused("its lock " + lock + " is another user's, held or left by his save");

@@ -112,7 +112,7 @@ void PictureOutput::SendRuns() {
 // An area of the picture put as an image made over the picture's own memory: nothing is copied
 // and no second picture is kept (a shared segment would be one more, resident all along, for
 // areas that are the rows of a text or a whole repaint).
-bool PictureOutput::PutArea(const Picture& picture, PixelArea a, int x, int y) {
+bool PictureOutput::PutArea(const PixelBuffer& picture, PixelArea a, int x, int y) {
     XImage* header = XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0,
                                   reinterpret_cast<char*>(const_cast<uint32_t*>(picture.Data())),
                                   static_cast<unsigned>(picture.Width()), static_cast<unsigned>(picture.Height()), 32,
@@ -128,8 +128,8 @@ bool PictureOutput::PutArea(const Picture& picture, PixelArea a, int x, int y) {
     return put;
 }
 
-void PictureOutput::ShowPicture(const Picture& picture, PixelArea area, bool whole, const std::vector<PixelArea>* changed) {
-    const Picture* source = &picture;
+void PictureOutput::ShowPicture(const PixelBuffer& picture, PixelArea area, bool whole, const std::vector<PixelArea>* changed) {
+    const PixelBuffer* source = &picture;
     int scale = area.w / picture.Width();
     const bool shrunk = scale == 0;
     if (shrunk) {
@@ -172,7 +172,7 @@ void PictureOutput::ShowPicture(const Picture& picture, PixelArea area, bool who
     SendRuns();
 }
 
-void PictureOutput::ShowPixels(const Picture& small, int x, int y) {
+void PictureOutput::ShowPixels(const PixelBuffer& small, int x, int y) {
     if (direct_ && PutArea(small, {0, 0, small.Width(), small.Height()}, x, y)) return;
     for (int py = 0; py < small.Height(); ++py) Runs(small.Row(py), nullptr, py, 0, small.Width(), x, y, 1);
     SendRuns();

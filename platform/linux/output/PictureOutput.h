@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/linux/drawing/Picture.h"
+#include "platform/shared/PixelBuffer.h"
 
 namespace veltany::platform {
 
@@ -35,14 +35,14 @@ public:
     // The picture into that area of the output: its scale is the area's width over the picture's
     // (0: shrunk to the area). changed lists the only parts of the picture that can differ from
     // the last time it was shown (null: any part).
-    void ShowPicture(const Picture& picture, PixelArea area, bool whole, const std::vector<PixelArea>* changed);
+    void ShowPicture(const PixelBuffer& picture, PixelArea area, bool whole, const std::vector<PixelArea>* changed);
     // A small picture (the hint's box) put whole at (x, y), at its own size.
-    void ShowPixels(const Picture& small, int x, int y);
+    void ShowPixels(const PixelBuffer& small, int x, int y);
     void Present();
 
 private:
     void Runs(const uint32_t* now, uint32_t* before, int py, int from, int to, int x, int y, int scale);
-    bool PutArea(const Picture& picture, PixelArea a, int x, int y);
+    bool PutArea(const PixelBuffer& picture, PixelArea a, int x, int y);
     std::vector<XRectangle>& RunOf(uint32_t rgb);
     void SendRuns();
     void Foreground(uint32_t rgb);
@@ -55,8 +55,8 @@ private:
     int depth_;
     Colormap colormap_;
     bool direct_ = false;     // the visual takes the picture's own 0x00RRGGBB pixels
-    Picture shown_;                 // what was shown of a shrunk picture, to compare with
-    Picture small_;                 // the picture made smaller, for an output smaller than it
+    PixelBuffer shown_;                 // what was shown of a shrunk picture, to compare with
+    PixelBuffer small_;                 // the picture made smaller, for an output smaller than it
     int width_ = 0, height_ = 0;
     uint32_t foreground_ = 0xFFFFFFFF;  // none yet
     std::vector<std::pair<uint32_t, std::vector<XRectangle>>> runs_;

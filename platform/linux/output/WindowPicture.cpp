@@ -44,7 +44,7 @@ HintPicture MakeHint(const components::HoverHint& hint, const TextImage& text, i
     return p;
 }
 
-void PaintWindow(PictureOutput& out, int w, int h, const Picture& back, const std::vector<PixelArea>* changed,
+void PaintWindow(PictureOutput& out, int w, int h, const PixelBuffer& back, const std::vector<PixelArea>* changed,
                  const HintPicture* hint, bool whole, const std::function<PictureFit(int, int)>& fit) {
     bool fresh = false;
     out.Begin(w, h, fresh);

@@ -1,5 +1,3 @@
-#include "platform/web/loop/NativeLoop.h"
-
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -8,6 +6,7 @@
 
 #include "platform/Clock.h"
 #include "platform/shared/LoopSteps.h"
+#include "platform/shared/NativeParts.h"
 #include "platform/Window.h"
 #include "platform/web/errorbox/ErrorBox.h"
 #include "platform/web/window/NativeWindow.h"
@@ -19,10 +18,32 @@ namespace {
 // How often the loop looks at the timers while the page is hidden and no frame comes.
 constexpr double TickInterval = 200;
 
+// The message loop on the page: the browser calls it, at each of the display's refreshes
+// (requestAnimationFrame) for the frames and the page's events, and on a timer of its own for
+// the one-second tick while the page is hidden and draws none. While a box is up, the passes
+// are modal to it: no frame, no input for the window, the timers going on.
 NativeLoop* running = nullptr;
 
-void OnAnimationFrame(void* self) { static_cast<NativeLoop*>(self)->Pass(true); }
-void OnTick(void* self) { static_cast<NativeLoop*>(self)->Pass(false); }
+// One pass: the page's events handed on, the timers ticked, a frame drawn when one is due.
+void Pass(NativeLoop& loop, bool frame) {
+    if (loop.ended_) return;
+    const bool modal = ErrorBox::Up();
+    loop.Guarded([&] { loop.main_->Dispatch(modal); });
+    const uint32_t now = Milliseconds();
+    for (components::WindowTimer* timer : loop.timers_) loop.Guarded([&] { timer->FireIfDue(now); });
+    loop.main_->Tick(now);
+    if (frame && !ErrorBox::Up()) DrawFrameIfDue(loop.frameClock_, loop.main_->Active(), *loop.reports_);
+}
+
+void OnAnimationFrame(void* self) { Pass(*static_cast<NativeLoop*>(self), true); }
+void OnTick(void* self) { Pass(*static_cast<NativeLoop*>(self), false); }
+
+// The page goes (closed, reloaded, left): the settings are saved.
+void Terminate(NativeLoop& loop) {
+    if (loop.ended_) return;
+    loop.ended_ = true;
+    RunEndingHandler(loop.self_.OnTerminate);
+}
 
 // The page goes: reloaded, closed, navigated away from (no box can be shown then); or it comes
 // back from the browser's cache of pages left, and runs on.
@@ -41,6 +62,8 @@ NativeLoop::~NativeLoop() {
     if (running == this) running = nullptr;
 }
 
+// Hands the page to the browser's loop and does not return: what the program made before it
+// stays alive for the page's life.
 int NativeLoop::Run(NativeWindow& mainWindow, ErrorReports& reports) {
     Begin(mainWindow, reports);
     running = this;
@@ -51,17 +74,6 @@ int NativeLoop::Run(NativeWindow& mainWindow, ErrorReports& reports) {
     return 0;
 }
 
-// One pass: the page's events handed on, the timers ticked, a frame drawn when one is due.
-void NativeLoop::Pass(bool frame) {
-    if (ended_) return;
-    const bool modal = ErrorBox::Up();
-    Guarded([&] { main_->Dispatch(modal); });
-    const uint32_t now = Milliseconds();
-    for (components::WindowTimer* timer : timers_) Guarded([&] { timer->FireIfDue(now); });
-    main_->Tick(now);
-    if (frame && !ErrorBox::Up()) DrawFrameIfDue(frameClock_, main_->Active(), *reports_);
-}
-
 // The box stays up after this call, until it is answered: the first button is the caller's now.
 int NativeLoop::RunModal(const std::string& title, const std::string& message, const std::vector<std::string>& buttons) {
     RequireRunning();
@@ -69,20 +81,12 @@ int NativeLoop::RunModal(const std::string& title, const std::string& message, c
     return 0;
 }
 
-void NativeLoop::Terminate() {
-    if (ended_) return;
-    ended_ = true;
-    RunEndingHandler(self_.OnTerminate);
-}
-
-void NativeLoop::Resume() { ended_ = false; }
-
 }  // namespace veltany::platform
 
 extern "C" EMSCRIPTEN_KEEPALIVE void veltany_page_goes() {
-    if (veltany::platform::running) veltany::platform::running->Terminate();
+    if (veltany::platform::running) veltany::platform::Terminate(*veltany::platform::running);
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void veltany_page_back() {
-    if (veltany::platform::running) veltany::platform::running->Resume();
+    if (veltany::platform::running) veltany::platform::running->ended_ = false;  // back from the browser's cache
 }

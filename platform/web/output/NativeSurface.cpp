@@ -13,7 +13,6 @@ namespace veltany::platform {
 namespace {
 
 // A colour as the canvas's bytes read it from a 32-bit word in memory: red first, then opaque.
-uint32_t CanvasPixel(uint32_t rgb) { return 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF); }
 
 EM_JS(int, CanvasDrawable, (), {
     var canvas = document.getElementById("veltany");
@@ -60,7 +59,7 @@ EM_JS(void, DrawLine, (int x, int y, int pixels, int rgb, const char* utf8), {
 #include "platform/shared/DrawingSurface.inl"
 
 NativeSurface::NativeSurface(DrawingSurface& self, NativeWindow& owner, ErrorReports& reports)
-    : NativeSurfacePart(self, owner, reports), pixels_(static_cast<std::size_t>(SurfaceWidth) * SurfaceHeight) {
+    : NativeSurfacePart(self, owner, reports), pixels_(PixelOrder::Rgba) {
     owner_.OnShow = [this] { Initialize(); };
     owner_.OnPaint = [this] {
         if (initialized_) Present();
@@ -90,7 +89,7 @@ void NativeSurface::Finalize() {
 }
 
 void NativeSurface::Fill(uint32_t deviceValue) {
-    std::fill(pixels_.begin(), pixels_.end(), CanvasPixel(deviceValue));
+    pixels_.Fill(deviceValue);
     lines_.clear();
 }
 
@@ -100,8 +99,7 @@ void NativeSurface::SetFont(uint32_t rgb, int points) {
 }
 
 void NativeSurface::SetPixel(int32_t x, int32_t y, uint32_t rgb) {
-    if (x < 0 || y < 0 || x >= SurfaceWidth || y >= SurfaceHeight) return;
-    pixels_[static_cast<std::size_t>(y) * SurfaceWidth + static_cast<std::size_t>(x)] = CanvasPixel(rgb);
+    pixels_.SetPixel(x, y, rgb);
 }
 
 void NativeSurface::TextOut(int32_t x, int32_t y, std::string_view utf8) {
@@ -111,7 +109,7 @@ void NativeSurface::TextOut(int32_t x, int32_t y, std::string_view utf8) {
 void NativeSurface::Flip() { Present(); }
 
 void NativeSurface::Present() {
-    PutPicture(pixels_.data(), SurfaceWidth, SurfaceHeight);
+    PutPicture(pixels_.Data(), pixels_.Width(), pixels_.Height());
     for (const Line& l : lines_) DrawLine(l.x, l.y, l.pixels, static_cast<int>(l.rgb), l.text.c_str());
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/shared/NativeParts.h"
+#include "platform/shared/PixelBuffer.h"
 
 namespace veltany::platform {
 
@@ -40,7 +41,7 @@ private:
     };
     void Present();
 
-    std::vector<uint32_t> pixels_;
+    PixelBuffer pixels_;  // in the canvas's byte order
     std::vector<Line> lines_;  // this frame's texts, drawn over the picture
     uint32_t fontRgb_ = 0;
     int fontPixels_ = 11;

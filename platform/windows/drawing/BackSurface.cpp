@@ -31,7 +31,7 @@ BackSurface::BackSurface() {
         if (dc_) DeleteDC(dc_);
         throw CausedError("Surface cannot be made", cause);
     }
-    bits_ = static_cast<uint32_t*>(bits);
+    pixels_ = PixelBuffer(static_cast<uint32_t*>(bits));
     oldBitmap_ = SelectObject(dc_, bitmap_);
     SetBkMode(dc_, TRANSPARENT);
     SetTextAlign(dc_, TA_LEFT | TA_TOP | TA_NOUPDATECP);
@@ -58,14 +58,14 @@ void BackSurface::Clear() {
 
 const uint32_t* BackSurface::Pixels() const {
     GdiFlush();
-    return bits_;
+    return pixels_.Data();
 }
 
 // One row by hand, the rest copied from it: the library's copy moves wide words, a plain loop
 // of 32-bit stores is several times slower.
 void BackSurface::WholeFill(uint32_t deviceValue) {
-    std::fill_n(bits_, SurfaceWidth, deviceValue);
-    for (int y = 1; y < SurfaceHeight; ++y) std::memcpy(bits_ + y * SurfaceWidth, bits_, SurfaceWidth * sizeof(uint32_t));
+    std::fill_n(pixels_.Data(), SurfaceWidth, deviceValue);
+    for (int y = 1; y < SurfaceHeight; ++y) std::memcpy(pixels_.Data() + y * SurfaceWidth, pixels_.Data(), SurfaceWidth * sizeof(uint32_t));
 }
 
 void BackSurface::Fill(uint32_t deviceValue) {
@@ -75,7 +75,7 @@ void BackSurface::Fill(uint32_t deviceValue) {
     for (ShownText& t : shown_) t.again = false;
     if (filled_ && fillValue_ == deviceValue) {
         for (const Area& a : drawn_) {
-            for (int y = a.y; y < a.y + a.h; ++y) std::fill_n(bits_ + y * SurfaceWidth + a.x, a.w, deviceValue);
+            for (int y = a.y; y < a.y + a.h; ++y) std::fill_n(pixels_.Data() + y * SurfaceWidth + a.x, a.w, deviceValue);
         }
         restored_.swap(drawn_);
         drawn_.clear();
@@ -106,10 +106,10 @@ bool BackSurface::Touched(const Area& box) const {
 // The box as the fill and this frame's points leave it, before any text.
 void BackSurface::Erase(const Area& box) {
     FinishText();
-    for (int y = box.y; y < box.y + box.h; ++y) std::fill_n(bits_ + y * SurfaceWidth + box.x, box.w, fillValue_);
+    for (int y = box.y; y < box.y + box.h; ++y) std::fill_n(pixels_.Data() + y * SurfaceWidth + box.x, box.w, fillValue_);
     for (const Dot& d : dots_) {
         if (d.x >= box.x && d.x < box.x + box.w && d.y >= box.y && d.y < box.y + box.h) {
-            bits_[d.y * SurfaceWidth + d.x] = d.rgb;
+            pixels_.Data()[d.y * SurfaceWidth + d.x] = d.rgb;
         }
     }
 }
@@ -150,7 +150,7 @@ void BackSurface::SetFont(uint32_t rgb, int points) {
 void BackSurface::SetPixel(int32_t x, int32_t y, uint32_t rgb) {
     if (x < 0 || y < 0 || x >= SurfaceWidth || y >= SurfaceHeight) return;
     FinishText();
-    bits_[static_cast<std::size_t>(y) * SurfaceWidth + static_cast<std::size_t>(x)] = rgb & 0xFFFFFF;
+    pixels_.Data()[static_cast<std::size_t>(y) * SurfaceWidth + static_cast<std::size_t>(x)] = rgb & 0xFFFFFF;
     if (!filled_) return;
     drawn_.push_back({x, y, 1, 1});
     dots_.push_back({x, y, rgb & 0xFFFFFF});
@@ -176,7 +176,7 @@ void BackSurface::Draw(const std::wstring& text, int points, uint32_t rgb, int x
 void BackSurface::Unkeep() {
     FinishText();
     WholeFill(fillValue_);
-    for (const Dot& d : dots_) bits_[d.y * SurfaceWidth + d.x] = d.rgb;
+    for (const Dot& d : dots_) pixels_.Data()[d.y * SurfaceWidth + d.x] = d.rgb;
     for (const ShownText& t : shown_) {
         if (t.again) Draw(t.text, t.points, t.rgb, t.x, t.y);
     }

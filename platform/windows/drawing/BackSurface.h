@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "animation/Surface.h"
+#include "platform/shared/PixelBuffer.h"
 
 namespace veltany::platform {
 
-// The 401 × 411 back surface in the desktop's 32-bit format: a DIB section in memory, its pixels
-// written directly and its text through GDI, in the window's font. A fill of the colour it
+// The back surface in the desktop's 32-bit format: the pixel buffer over a DIB section's memory,
+// its pixels written directly and its text through GDI, in the window's font. A fill of the colour it
 // already has puts back only what was drawn since, and a text drawn again the same in the same
 // place, nothing having touched it, is left as it stands: a frame moves 100 points, and the
 // picture it leaves is the same as a whole fill's and whole texts'.
@@ -71,7 +72,7 @@ private:
     HDC dc_ = nullptr;
     HBITMAP bitmap_ = nullptr;
     HGDIOBJ oldBitmap_ = nullptr;
-    uint32_t* bits_ = nullptr;
+    PixelBuffer pixels_;  // over the DIB section's memory
     std::map<int, HFONT> fonts_;  // by point size: the title's 12 and the status line's 8
     bool textPending_ = false;    // GDI may still be writing into the bits
     uint32_t fontRgb_ = 0;

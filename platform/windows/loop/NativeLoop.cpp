@@ -1,5 +1,3 @@
-#include "platform/windows/loop/NativeLoop.h"
-
 #include "platform/windows/os/Windows.h"
 
 #include <algorithm>
@@ -8,6 +6,7 @@
 #include <utility>
 
 #include "platform/shared/LoopSteps.h"
+#include "platform/shared/NativeParts.h"
 #include "platform/Window.h"
 #include "platform/windows/errorbox/ErrorBox.h"
 #include "platform/windows/window/NativeWindow.h"
@@ -15,6 +14,37 @@
 namespace veltany::platform {
 
 #include "platform/shared/Application.inl"
+
+// The message loop on Win32: messages dispatched, frames drawn in the idle time, and one wait
+// for the next message or the next frame.
+namespace {
+
+// The session ends: the handler saves what it can, a failure goes to standard error.
+void Terminate(NativeLoop& loop) {
+    loop.ended_ = true;
+    RunEndingHandler(loop.self_.OnTerminate);
+}
+
+void Dispatch(NativeLoop& loop) {
+    MSG message;
+    while (!loop.ended_ && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            loop.ended_ = true;
+            break;
+        }
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    if (loop.main_->CloseRequested()) loop.ended_ = true;
+}
+
+// The only place the loop waits: for a message, or until the next frame is due.
+void Sleep(NativeLoop& loop) {
+    const DWORD wait = loop.frameClock_ ? MsUntilFrame(loop.frameClock_, loop.main_->Active(), 1000) : INFINITE;
+    if (wait > 0) MsgWaitForMultipleObjectsEx(0, nullptr, wait, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+}
+
+}  // namespace
 
 // Sleeps of a millisecond, not of the system's default 15.6, so the frame clock keeps time.
 NativeLoop::NativeLoop(Application& self) : NativeLoopPart(self) { timeBeginPeriod(1); }
@@ -38,7 +68,7 @@ int NativeLoop::Run(NativeWindow& mainWindow, ErrorReports& reports) {
             if (timer->Enabled && timer->OnTimer) Guarded(timer->OnTimer);
         }
     };
-    main_->OnEndSession = [this] { Terminate(); };
+    main_->OnEndSession = [this] { Terminate(*this); };
     main_->OnSessionEnding = [this] {
         std::string why;
         if (self_.OnSessionEnding) RunEndingHandler([&] { why = self_.OnSessionEnding(); });
@@ -47,39 +77,12 @@ int NativeLoop::Run(NativeWindow& mainWindow, ErrorReports& reports) {
     for (std::size_t i = 0; i < timers_.size(); ++i) SetTimer(main_->Handle(), i + 1, timers_[i]->Interval, nullptr);
     Guarded([&] { main_->Show(); });
     while (!ended_) {
-        Dispatch();
+        Dispatch(*this);
         if (ended_) break;
-        DrawFrame();
-        Sleep();
+        DrawFrameIfDue(frameClock_, main_->Active(), *reports_);
+        Sleep(*this);
     }
     return status_;
-}
-
-void NativeLoop::Dispatch() {
-    MSG message;
-    while (!ended_ && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT) {
-            ended_ = true;
-            break;
-        }
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-    if (main_->CloseRequested()) ended_ = true;
-}
-
-void NativeLoop::DrawFrame() { DrawFrameIfDue(frameClock_, main_->Active(), *reports_); }
-
-// The only place the loop waits: for a message, or until the next frame is due.
-void NativeLoop::Sleep() {
-    const DWORD wait = frameClock_ ? MsUntilFrame(frameClock_, main_->Active(), 1000) : INFINITE;
-    if (wait > 0) MsgWaitForMultipleObjectsEx(0, nullptr, wait, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-}
-
-// The session ends: the handler saves what it can, a failure goes to standard error.
-void NativeLoop::Terminate() {
-    ended_ = true;
-    RunEndingHandler(self_.OnTerminate);
 }
 
 }  // namespace veltany::platform

@@ -48,7 +48,7 @@ void RegisterOnce(WNDPROC procedure) {
     static const bool registered = [procedure] {
         WNDCLASSEXW c{};
         c.cbSize = sizeof c;
-        c.style = CS_DBLCLKS;
+        c.style = CS_DBLCLKS | CS_OWNDC;  // its own DC: a frame takes it without asking the system for one
         c.lpfnWndProc = procedure;
         c.hInstance = GetModuleHandleW(nullptr);
         c.hIcon = LoadIconW(c.hInstance, MAKEINTRESOURCEW(1));
