@@ -2,12 +2,8 @@
 
 #include <X11/Xlib.h>
 
-#include <cstdint>
-#include <functional>
 #include <memory>
-#include <string>
 
-#include "platform/Window.h"
 #include "platform/shared/NativeParts.h"
 #include "platform/linux/drawing/Fonts.h"
 #include "platform/linux/x11/Display.h"
@@ -29,9 +25,6 @@ class NativeWindow : public NativeWindowPart {
 public:
     NativeWindow(Window& owner, const std::string& caption, int clientWidth, int clientHeight, WindowShape shape);
     ~NativeWindow();
-
-    // For what draws in the window.
-    std::function<void()> OnPaint;  // the whole picture must be shown again
 
     void Show();
     // Under a modal box the picture is kept up, but no input reaches the owner.
