@@ -26,11 +26,6 @@ SettingsLocation LocateSettings(const std::string& programDirectory, bool progra
     return {InFolder(usersFolder, SettingsFileName), true, beside};
 }
 
-SettingsLocation LocateSettings(const std::string& programDirectory) {
-    return LocateSettings(programDirectory, platform::ProgramFolderIsTheUsers(programDirectory, SettingsFileName),
-                          platform::UserSettingsFolder());
-}
-
 void OverrideParams(AnimationState& s, const ParamOverrides& o) {
     if (o.time) s.time = *o.time;
     if (o.rm) s.rm = *o.rm;

@@ -23,15 +23,16 @@ namespace veltany::platform {
 
 class NativeWindow;
 
-// The window's: its owner, the window's rules its events go to, and the events for what draws in
-// it (the paint is the platform's: Win32 hands a device context with it).
+// The window's: its owner, the window's rules its events go to, and the events for what draws in it.
 class NativeWindowPart {
 public:
     NativeWindowPart(const NativeWindowPart&) = delete;
     NativeWindowPart& operator=(const NativeWindowPart&) = delete;
 
+    // For what draws in the window.
     std::function<void()> OnShow;   // just before the window is first shown
     std::function<void()> OnShown;  // once it is, for what must wait for that
+    std::function<void()> OnPaint;  // the whole picture must be shown again
     std::function<void()> OnMoveOrSizeEnded;
 
 protected:

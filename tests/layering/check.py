@@ -52,7 +52,7 @@ MAY_USE = {
     "veltany_output": ({L + "drawing", L + "window", L + "x11"} | SHARED, {"X11", "posix"}),
     "veltany_errorbox": ({L + "drawing", L + "window", L + "output", L + "x11"} | SHARED, {"X11"}),
     "veltany_loop": ({L + "errorbox", L + "drawing", L + "window", L + "os", L + "x11"} | SHARED, {"X11", "posix"}),
-    "veltany_trace_output": ({L + "drawing", L + "files"} | SEAM, set()),
+    "veltany_trace_output": ({L + "drawing", L + "files"} | SHARED, set()),
     # The XScreenSaver list command: its text logic portable, its files by the program's own saves.
     "veltany_xscreensaver_list": (set(), set()),
     "veltany-add-to-xscreensaver": ({L + "files"} | SEAM, {"posix"}),
@@ -70,7 +70,7 @@ MAY_USE_WINDOWS = {
     "veltany_output": ({W + "drawing", W + "window", W + "os"} | SHARED, {"windows"}),
     "veltany_loop": ({W + "errorbox", W + "window", W + "os"} | SHARED, {"windows"}),
     "veltany_saver": ({W + "os"} | SEAM, {"windows"}),
-    "veltany_trace_output": ({W + "drawing", W + "files", W + "os"} | SEAM, {"windows"}),
+    "veltany_trace_output": ({W + "drawing", W + "files", W + "os"} | SHARED, {"windows"}),
     "veltany-screensaver": ({"settings"} | SEAM, set()),
 }
 

@@ -11,7 +11,7 @@
 #include "components/HoverHint.h"
 #include "platform/shared/PixelBuffer.h"
 #include "platform/linux/output/ChangedRuns.h"
-#include "platform/linux/output/WindowPicture.h"
+#include "platform/linux/output/NativeSurface.h"
 
 namespace veltany::platform {
 namespace {

@@ -3,7 +3,8 @@
 checks as the Linux window's, against the Windows driver's own pictures (Wine draws its own
 fonts, so the Linux driver's pictures are no measure here).
 
-usage: window_tests.py TEST --app veltany.exe --trace veltany-trace.exe --wine-run SCRIPT --prefix DIR --out DIR
+usage: window_tests.py TEST --app veltany.exe --saver veltany.scr --host preview_host.exe --lock-holder lock_holder.exe
+    --trace veltany-trace.exe --wine-run SCRIPT --prefix DIR --out DIR
 """
 import argparse
 import os
@@ -288,6 +289,40 @@ def test_lock_not_ours(ctx):
         check(rc == 0, "closing without saving ended with %d" % rc)
         check(os.path.exists(path) and open(path, newline="").read() == lock, "the user's %s went" % os.path.basename(path))
         check(p.settings() == "[FORM1]\r\nmode=1\r\n", "saved without the lock: %r" % p.settings())
+
+
+def test_held_lock(ctx):
+    """Another save holding the file's lock: the close waits, then reports it in the box, and
+    neither the file nor the other save's lock is touched; once that lock is let go, the close
+    saves."""
+    # The other save first, so that the Wine server it starts keeps none of the program's streams.
+    folder = tempfile.mkdtemp(prefix="veltany-wine-")
+    lock = os.path.join(folder, "option.ini.veltany-lock")
+    windows_lock = subprocess.run([ctx.args.wine_run, ctx.args.prefix, "winepath", "-w", lock], env=ctx.display.env,
+                                  capture_output=True, text=True, timeout=120).stdout.strip()
+    holder = subprocess.Popen([ctx.args.wine_run, ctx.args.prefix, ctx.args.lock_holder, windows_lock],
+                              env=ctx.display.env, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    ctx.helpers.append(holder)
+    said = holder.stdout.readline().strip()
+    check(said == "held", "the other save could not take the lock: %r" % said)
+    p = ctx.launch(folder=folder, settings="[FORM1]\r\nmode=1\r\n")
+    linux.wait_status(ctx, p, 1, 0, 0, "held-start")
+    p.key("Up")
+    linux.wait_status(ctx, p, 2, 0, 0, "held-up")
+    p.key("alt+F4")
+    answer_box(ctx, p, ["Return"], "held-box.png")
+    wait_until(lambda: not ctx.display.run("xdotool", "search", "--onlyvisible", "--name", "^Veltany$",
+                                           check_rc=False).split(), 20, "the box stayed after OK")
+    check(p.proc.poll() is None, "OK closed the window")
+    check(p.settings() == "[FORM1]\r\nmode=1\r\n", "saved under another save's lock: %r" % p.settings())
+    check(os.path.exists(lock), "the other save's lock was removed")
+    holder.stdin.write("go\n")
+    holder.stdin.flush()
+    check(holder.stdout.readline().strip() == "released", "the other save did not let its lock go")
+    holder.wait(timeout=60)
+    p.close()
+    check(p.settings() == "[FORM1]\r\nmode=2\r\ntime_sec=0\r\n", "saved %r" % p.settings())
+    check(not os.path.exists(lock), "a lock was left behind")
 
 
 def test_box_on_the_screen(ctx):
@@ -696,8 +731,9 @@ def test_high_dpi(ctx):
 
 def test_help(ctx):
     """--help in Windows' words: no --root (there is no root window; asked for, it is an error), the
-    settings beside veltany.exe or in %APPDATA%. (The box a program without a console shows is not
-    seen here: Wine gives a program started from a shell a console even with no streams.)"""
+    settings beside veltany.exe or in %APPDATA%; /? says the same. Started with no console (Wine
+    gives a program started from a shell one even with no streams, so cmd's start starts it), the
+    help is a box on the screen."""
     p = ctx.launch(args=["--help"], window=None)
     out = p.proc.communicate(timeout=60)[0].decode(errors="replace")
     check(p.proc.returncode == 0 and out.startswith("Usage: veltany"), "--help: status %s, %r" % (p.proc.returncode, out))
@@ -736,7 +772,7 @@ def test_help(ctx):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("test")
-    for name in ("app", "saver", "host", "trace", "wine-run", "prefix", "out"):
+    for name in ("app", "saver", "host", "lock-holder", "trace", "wine-run", "prefix", "out"):
         parser.add_argument("--" + name, required=True)
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)

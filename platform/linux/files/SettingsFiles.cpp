@@ -1,12 +1,10 @@
 #include "platform/SettingsFiles.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <optional>
 
 #include "platform/linux/files/SafeWrite.h"
@@ -76,16 +74,6 @@ std::string ConfigurationFolder(const char* xdgConfigHome, const char* home) {
 
 const char* const NewFileLineEnd = "\n";
 const char PathSeparator = '/';
-
-// $XDG_CONFIG_HOME/veltany, or ~/.config/veltany where that variable is unset or not absolute.
-std::string UserSettingsFolder() {
-    const char* home = std::getenv("HOME");
-    if (!home || !*home) {
-        const passwd* user = ::getpwuid(::getuid());
-        home = user ? user->pw_dir : nullptr;
-    }
-    return ConfigurationFolder(std::getenv("XDG_CONFIG_HOME"), home) + "/veltany";
-}
 
 void MakeFoldersFor(const std::string& path) {
     // What cannot be made, the save that follows reports with its cause.

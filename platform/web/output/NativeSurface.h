@@ -17,8 +17,6 @@ public:
     NativeSurface(DrawingSurface& self, NativeWindow& owner, ErrorReports& reports);
     ~NativeSurface() override;
 
-    bool Initialize();
-    void Finalize();
     // The page's frames come with the display's refresh (requestAnimationFrame): no pacing of ours.
     uint64_t RefreshPeriod() const { return 0; }
     void DrawText(bool on) { drawText_ = on; }
@@ -34,6 +32,10 @@ public:
     void TextOut(int32_t x, int32_t y, std::string_view utf8) override;
 
 private:
+    // Made as the window is shown; a failure is reported in an error box, and the surface stays
+    // unable to draw until the next retry.
+    bool Initialize();
+    void Finalize();
     struct Line {
         int x, y, pixels;
         uint32_t rgb;

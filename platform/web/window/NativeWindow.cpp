@@ -1,6 +1,7 @@
 #include "platform/web/window/NativeWindow.h"
 
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <algorithm>
 
@@ -14,7 +15,7 @@ namespace {
 constexpr const char* Canvas = "#veltany";
 constexpr int KeyAlt = 18;
 
-using Kind = NativeWindow::PageEvent::Kind;
+using Kind = PageEvent::Kind;
 
 NativeWindow& Of(void* self) { return *static_cast<NativeWindow*>(self); }
 

@@ -1,16 +1,20 @@
 #pragma once
 
-#include <emscripten/html5.h>
-
-#include <cstdint>
-#include <functional>
-#include <string>
 #include <vector>
 
-#include "platform/Window.h"
 #include "platform/shared/NativeParts.h"
 
 namespace veltany::platform {
+
+// A page's event as it comes, in the window's neutral form where it is input, queued for the
+// loop's next pass (a page's callbacks run outside the loop).
+struct PageEvent {
+    enum class Kind { Key, Wheel, Move, Enter, Leave, Press, Focus, Blur, Hidden, Visible, Resized, Fullscreen, Windowed };
+    Kind kind;
+    KeyDown key{};
+    WheelTurn wheel{};
+    int x = 0, y = 0;  // the pointer's, in the picture's pixels
+};
 
 // The main window as a page shows it: the canvas (#veltany), its caption the page's title. The
 // page's events (keys, the wheel, the pointer, the focus, the page hidden or shown, its size)
@@ -21,9 +25,6 @@ class NativeWindow : public NativeWindowPart {
 public:
     NativeWindow(Window& owner, const std::string& caption, int clientWidth, int clientHeight, WindowShape shape);
     ~NativeWindow();
-
-    // For what draws in the window.
-    std::function<void()> OnPaint;  // the whole picture must be shown again
 
     void Show();
     // The page's events since the last pass; under a modal box no input reaches the owner.
@@ -37,14 +38,6 @@ public:
     bool CloseRequested() const { return false; }  // a page is closed by its reader, never by itself
     bool DrawsIntoAHostWindow() const { return false; }
 
-    // Page events as they come, queued for the next pass.
-    struct PageEvent {
-        enum class Kind { Key, Wheel, Move, Enter, Leave, Press, Focus, Blur, Hidden, Visible, Resized, Fullscreen, Windowed };
-        Kind kind;
-        KeyDown key{};
-        WheelTurn wheel{};
-        int x = 0, y = 0;  // the pointer's, in the picture's pixels
-    };
     double CssScale() const { return cssScale_; }  // the canvas's CSS pixels per picture pixel
     void Queue(const PageEvent& e) { queued_.push_back(e); }
     bool Fullscreen() const { return fullscreen_; }

@@ -16,7 +16,7 @@ namespace veltany::platform {
 NativeSurface::NativeSurface(DrawingSurface& self, NativeWindow& owner, ErrorReports& reports)
     : NativeSurfacePart(self, owner, reports) {
     owner_.OnShow = [this] { Initialize(); };
-    owner_.OnPaint = [this](HDC dc) { Present(dc, true); };
+    owner_.OnPaint = [this] { Present(owner_.PaintingDc(), true); };
     owner_.OnMoveOrSizeEnded = [this] {
         if (failed_ && Initialize()) owner_.Paint();
     };

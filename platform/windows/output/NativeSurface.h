@@ -19,9 +19,6 @@ public:
     NativeSurface(DrawingSurface& self, NativeWindow& owner, ErrorReports& reports);
     ~NativeSurface();
 
-    // Reports a failure in an error box and stays unable to draw until the next retry.
-    bool Initialize();
-    void Finalize();
     uint64_t RefreshPeriod() const;
     void DrawText(bool on) { drawText_ = on; if (back_) back_->DrawsText = on; }
 
@@ -31,6 +28,10 @@ public:
     void Flip();
 
 private:
+    // Made as the window is shown; a failure is reported in an error box, and the surface stays
+    // unable to draw until the next retry.
+    bool Initialize();
+    void Finalize();
     void Present(HDC dc, bool whole);
     void PresentOnEveryMonitor(HDC dc, bool whole);
     void PaintNoSurface(HDC dc);

@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "platform/SettingsFiles.h"
 #include "platform/TraceOutput.h"
+#include "platform/shared/SavePng.h"
 #include "platform/windows/drawing/BackSurface.h"
 #include "platform/windows/drawing/PngFile.h"
 
@@ -26,14 +26,7 @@ class WindowsOffscreen final : public Offscreen {
 public:
     Surface& Drawing() override { return surface_; }
     std::optional<std::string> WritePng(const std::string& path) override {
-        const std::string png =
-            platform::EncodePng(surface_.Pixels(), SurfaceWidth, SurfaceHeight);
-        std::fflush(stdout);  // the dumps before it come first
-        if (png.empty() || !platform::SaveFile(path, png)) {
-            const std::string cause = png.empty() ? "the picture could not be encoded" : platform::LastSaveFailure();
-            return "cannot write " + path + (cause.empty() ? "" : " (" + cause + ")");
-        }
-        return std::nullopt;
+        return platform::SavePng(path, platform::EncodePng(surface_.Pixels(), SurfaceWidth, SurfaceHeight));
     }
 
 private:

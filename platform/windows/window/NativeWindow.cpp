@@ -188,9 +188,16 @@ void NativeWindow::Show() {
 
 void NativeWindow::Paint() {
     if (HDC dc = GetDC(hwnd_)) {
-        if (OnPaint) OnPaint(dc);
+        Painted(dc);
         ReleaseDC(hwnd_, dc);
     }
+}
+
+// The picture shown again on the device context of this paint.
+void NativeWindow::Painted(HDC dc) {
+    paintingDc_ = dc;
+    if (OnPaint) OnPaint();
+    paintingDc_ = nullptr;
 }
 
 void NativeWindow::Run(const std::function<void()>& handler) {
@@ -301,7 +308,7 @@ LRESULT NativeWindow::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_PAINT: {
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(hwnd_, &ps);
-            if (OnPaint) Run([&] { OnPaint(dc); });
+            Run([&] { Painted(dc); });
             EndPaint(hwnd_, &ps);
             return 0;
         }

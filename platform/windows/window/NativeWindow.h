@@ -2,25 +2,19 @@
 
 #include "platform/windows/os/Windows.h"
 
-#include <cstdint>
-#include <functional>
-#include <string>
-
-#include "platform/Window.h"
 #include "platform/shared/NativeParts.h"
 
 namespace veltany::platform {
 
 // The main window on Win32: a window class of its own whose procedure turns the system's
-// messages into the window's neutral events, for the window's rules (platform/shared). It knows nothing of what draws in it: the drawing surface
-// subscribes to the paint and lifecycle events.
+// messages into the window's neutral events, for the window's rules (platform/shared). It knows
+// nothing of what draws in it: the drawing surface subscribes to the paint and lifecycle events.
 class NativeWindow : public NativeWindowPart {
 public:
     NativeWindow(Window& owner, const std::string& caption, int clientWidth, int clientHeight, WindowShape shape);
     ~NativeWindow();
 
-    // For what draws in the window.
-    std::function<void(HDC)> OnPaint;         // the whole picture must be shown again, on this DC
+    HDC PaintingDc() const { return paintingDc_; }  // while OnPaint runs: the device context to paint on
     // For the loop: a window timer's message, and how a handler's exception is caught (a C++
     // exception must not cross the system's frames).
     std::function<void(UINT_PTR)> OnTimer;
@@ -43,6 +37,7 @@ private:
     static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Receive(UINT message, WPARAM wParam, LPARAM lParam);
     void Pressed(WPARAM key);
+    void Painted(HDC dc);
     void Do(const Reaction& r);
     void Wheel(WPARAM wParam);
     void MakeHint();
@@ -55,6 +50,7 @@ private:
     void FollowHost();
 
     HWND hwnd_ = nullptr;
+    HDC paintingDc_ = nullptr;
     HWND hint_ = nullptr;
     HWND host_ = nullptr;
     std::wstring hintText_;
