@@ -7,8 +7,9 @@
 
 #include "animation/number/Wide.h"
 
-// The operators are small on their common path and called in long chains: always inline.
-#if defined(__GNUC__)
+// The operators are small on their common path and called in long chains: always inline, but in
+// WebAssembly, where that grows the page's one file by a third for a sixth less time.
+#if defined(__GNUC__) && !defined(__EMSCRIPTEN__)
 #define VELTANY_INLINE __attribute__((always_inline)) inline
 #else
 #define VELTANY_INLINE inline
@@ -96,8 +97,8 @@ public:
         return Quotient(a, b, r) ? r : soft::Divide(a, b);
     }
     friend constexpr SoftExtended operator-(SoftExtended a) { return FromBits(a.se_ ^ SignBit, a.m_); }
-    SoftExtended& operator+=(SoftExtended b) { return *this = *this + b; }
-    SoftExtended& operator-=(SoftExtended b) { return *this = *this - b; }
+    VELTANY_INLINE SoftExtended& operator+=(SoftExtended b) { return *this = *this + b; }
+    VELTANY_INLINE SoftExtended& operator-=(SoftExtended b) { return *this = *this - b; }
 
     friend VELTANY_INLINE bool operator==(SoftExtended a, SoftExtended b) {
         if (!Ordinary(a) || !Ordinary(b)) return soft::Equal(a, b);
