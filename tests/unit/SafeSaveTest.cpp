@@ -17,6 +17,8 @@
 #include <functional>
 #include <optional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "TestFiles.h"
 #include "settings/IniFile.h"
@@ -325,5 +327,89 @@ TEST(SafeSave, Utf16FilesAreReadAndWrittenBackInUtf16) {
         veltany::settings::WriteParams(s, path);
         EXPECT_EQ(Slurp(path), utf16(u"; Вельтаны \U0001F600 \xD800!\r\n[FORM1]\r\nmode=2\r\ntime_sec=30\r\n", bigEndian))
             << (bigEndian ? "big-endian" : "little-endian");
+    }
+}
+
+// Root's save in a user's folder (sudo -E keeps his HOME; sudo of the program in his clone saves
+// beside it): what it makes there, folders and file, is the user's with the folder's group, so
+// that he may still enter his ~/.config and save again himself.
+TEST(SafeSave, WhatRootMakesInAUsersFolderIsHis) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root: saves as root in a folder of another user's, then saves as him";
+    using veltany::platform::SaveResult;
+    namespace settings = veltany::settings;
+    // The same save as root, then as the folder's owner alone (no groups beyond his own).
+    auto asMember = [](const std::function<bool()>& save) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (setgroups(0, nullptr) != 0 || setgid(Member) != 0 || setuid(Member) != 0) _exit(99);
+            _exit(save() ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 98;
+    };
+    auto writeParams = [](const settings::SettingsLocation& where, int mode) {
+        AnimationState s;
+        s.rm = mode;
+        try {
+            settings::WriteParams(s, where);
+            return true;
+        } catch (const IniWriteError&) {
+            return false;
+        }
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::string> made;  // in the user's folder, the file last
+        std::function<bool(const std::string& folder, int mode)> save;
+        std::string saved;  // what the file holds after the user's save of mode 2
+    };
+    const Case cases[] = {
+        {"sudo -E veltany with no ~/.config yet",
+         {".config", ".config/veltany", ".config/veltany/option.ini"},
+         [&](const std::string& home, int mode) {
+             const std::string folder = veltany::platform::ConfigurationFolder(nullptr, home.c_str()) + "/veltany";
+             return writeParams(settings::LocateSettings(home + "/clone/", false, folder), mode);
+         },
+         "\nmode=2\n"},
+        {"sudo of the program in the user's clone with no option.ini",
+         {"option.ini"},
+         [&](const std::string& clone, int mode) {
+             const std::string beside = clone + "/";
+             const auto where = settings::LocateSettings(
+                 beside, veltany::platform::ProgramFolderIsTheUsers(beside, "option.ini"), "/nowhere");
+             return !where.inConfigFolder && writeParams(where, mode);
+         },
+         "\nmode=2\n"},
+        {"sudo veltany-add-to-xscreensaver with no ~/.xscreensaver yet",
+         {".xscreensaver"},
+         [](const std::string& home, int mode) {
+             auto target = veltany::platform::OpenForSave(home + "/.xscreensaver", 1 << 20);
+             const std::string text = "programs: mode " + std::to_string(mode) + "\n";
+             return target && veltany::platform::SaveOverRead(*target, text) == SaveResult::Saved;
+         },
+         "programs: mode 2\n"},
+    };
+    const mode_t mask = umask(0);
+    umask(mask);
+    for (const Case& c : cases) {
+        Scratch dir;
+        const std::string folder = dir.File("home");
+        fs::create_directory(folder);
+        ASSERT_EQ(0, chown(folder.c_str(), Member, Team));  // a group that is neither root's nor his own
+        chmod(folder.c_str(), 0700);
+        ASSERT_TRUE(c.save(folder, 1)) << c.what << ": " << veltany::platform::LastSaveFailure();
+        for (const std::string& name : c.made) {
+            const struct stat st = Stat(folder + "/" + name);
+            const bool file = &name == &c.made.back();
+            EXPECT_EQ(st.st_uid, Member) << c.what << ": " << name << " is not the user's";
+            EXPECT_EQ(st.st_gid, Team) << c.what << ": " << name << " is not in the folder's group";
+            EXPECT_EQ(st.st_mode & 07777, (file ? 0666u : 0700u) & ~mask) << c.what << ": " << name;
+        }
+        EXPECT_EQ(asMember([&] { return c.save(folder, 2); }), 0) << c.what << ": the user's own save then failed";
+        EXPECT_NE(Slurp(folder + "/" + c.made.back()).find(c.saved), std::string::npos) << c.what;
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            EXPECT_EQ(entry.path().string().find(".veltany-lock"), std::string::npos) << c.what << ": the lock was left";
+        }
     }
 }

@@ -104,6 +104,41 @@ std::optional<std::string> RealTarget(const std::string& path) {
     return Failed("follow the link " + path), std::nullopt;
 }
 
+// What a save makes in another user's folder (root's save in his home) is his, with the folder's
+// group, as an existing file keeps its owner and group: else he could no longer enter his own
+// ~/.config or save again. Where the saver may not give it (an ordinary user), it stays his own.
+void GiveToFolderOwner(int fd, const struct stat& folder) {
+#ifdef __EMSCRIPTEN__
+    (void)fd, (void)folder;  // emscripten's user ids are stubs: its files are the runtime's own
+#else
+    if (folder.st_uid != ::geteuid()) [[maybe_unused]] const int given = ::fchown(fd, folder.st_uid, folder.st_gid);
+#endif
+}
+
+// A folder just made, opened as it is (no link, no other file in its place): given to the owner
+// of the folder it is in where it is still the empty folder of ours that was made.
+Descriptor OpenMadeFolder(int dir, const char* name, bool atRoot) {
+    Descriptor made(::openat(dir, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {}, parent {};
+    if (made.get() < 0 || ::fstat(made.get(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
+        (atRoot ? ::stat("/", &parent) : ::fstat(dir, &parent)) != 0) {
+        return made;
+    }
+    const int listing = ::openat(made.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* entries = listing >= 0 ? ::fdopendir(listing) : nullptr;
+    if (!entries) {
+        if (listing >= 0) ::close(listing);
+        return made;
+    }
+    bool empty = true;
+    while (const dirent* entry = ::readdir(entries)) {
+        empty = empty && (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0);
+    }
+    ::closedir(entries);
+    if (empty) GiveToFolderOwner(made.get(), parent);
+    return made;
+}
+
 // The folder, opened one name at a time through folders alone: a link on the way is followed only
 // where it is ours or root's, as the file's own link is, so that no other user's link (a folder
 // of his swapped for a link to one of ours) leads the save elsewhere. Opened for reading where it
@@ -135,8 +170,13 @@ Descriptor OpenFolder(const std::string& path, bool make = false) {
         const std::string name = root ? "/" + step : step;
         int next = ::openat(dir, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         // Made, or made by another meanwhile: opened by the same rule (a bounded number of times).
-        while (next < 0 && errno == ENOENT && make && ++made <= MostLinks + 64 &&
-               (::mkdirat(dir, name.c_str(), 0700) == 0 || errno == EEXIST)) {
+        while (next < 0 && errno == ENOENT && make && ++made <= MostLinks + 64) {
+            if (::mkdirat(dir, name.c_str(), 0700) == 0) {
+                next = OpenMadeFolder(dir, name.c_str(), root).release();
+                if (next >= 0 || (errno != EACCES && errno != EPERM)) continue;
+            } else if (errno != EEXIST) {
+                break;
+            }
             next = ::openat(dir, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         }
         if (next >= 0) {
@@ -257,6 +297,9 @@ bool WriteLock(const SaveTarget& t, const std::string& bytes) {
         }
         ok = ok && (Unsupported(::fchmod(fd, t.st.st_mode & 07777)) || Failed("fchmod")) && CopyAttributes(t.fd.get(), fd);
     } else {
+        // Given its folder's owner first, as a change of owner clears the mode's set-id bits.
+        struct stat folder {};
+        if (::fstat(t.folder.get(), &folder) == 0) GiveToFolderOwner(fd, folder);
         ok = Unsupported(::fchmod(fd, CreationMode())) || Failed("fchmod");
     }
     ok = ok && WriteAllAt(fd, bytes, 0) && (::fsync(fd) == 0 || Failed("fsync"));
