@@ -5,14 +5,6 @@
 
 namespace veltany::platform {
 
-Reaction& Reaction::operator|=(const Reaction& o) {
-    leaveFullscreen = leaveFullscreen || o.leaveFullscreen;
-    hintChanged = hintChanged || o.hintChanged;
-    repaint = repaint || o.repaint;
-    close = close || o.close;
-    return *this;
-}
-
 int WheelNotches::Add(double delta, WheelUnit unit) {
     if (!std::isfinite(delta)) return 0;  // a broken event must not stop the wheel for good
     switch (unit) {

@@ -51,7 +51,6 @@ struct Reaction {
     bool hintChanged = false;      // the hint opened or went away: show it (or the picture) again
     bool repaint = false;          // the picture must be shown again whole
     bool close = false;            // the owner lets the window close
-    Reaction& operator|=(const Reaction& o);
 };
 
 // The wheel's rule: deltas of every unit to whole notches. A notch of a mouse is one step in

@@ -233,6 +233,18 @@ def test_automatic_change(ctx):
     wait_until(lambda: seen.add(p.state()[0]) or len(seen) >= 3, 20, "the mode did not change by itself: %s" % seen)
 
 
+def test_address_options(ctx):
+    """The address's options are read item by item: an escape that is no escape ("%" alone) in one
+    item, or an item the page does not know, leaves the others in force."""
+    for fragment, want in (("#mode=2&x=%", (2, 30)), ("#x=%E0%A4%A&mode=3", (3, 30)), ("#%&mode=%34", (4, 30)),
+                           ("#mode=1&bogus", (1, 30))):
+        p = ctx.page(fragment + "&period=30")
+        got = p.state()[:2]
+        check(got == want, "%s: the mode and the period are %s, not %s" % (fragment, got, want))
+        ctx.pages.remove(p)
+        p.close()
+
+
 def test_reload_keeps_the_settings(ctx):
     """The mode and the period are kept in local storage as option.ini's text, and read again."""
     p = ctx.page()
