@@ -148,6 +148,36 @@ Options ParseCommandLine(int argc, char** argv, bool rootWindow, const char* hel
     return o;
 }
 
+Options ParseAddress(int argc, char** argv, bool rootWindow) {
+    std::vector<std::string> words{argc > 0 ? argv[0] : "veltany"};
+    for (int i = 1; i < argc; ++i) {
+        const std::string item = argv[i];
+        if (item.empty()) continue;  // "#" alone, or "&&"
+        const std::size_t equals = item.find('=');
+        std::string name = item.substr(0, equals);
+        const std::vector<const Option*> rows = Named(name);
+        if (rows.empty() && name != "text") continue;  // none of ours: another's, on a shared address
+        const Option* row = rows.size() == 1 ? rows[0] : nullptr;
+        if (equals == std::string::npos) {
+            if (name == "text") continue;  // the text lines, as without the item
+            if (row && row->value) return Error("option needs a value: --" + item);  // never the next item
+            words.push_back("--" + item);
+            continue;
+        }
+        const std::string value = item.substr(equals + 1);
+        const bool text = name == "text";
+        if (text || (row && !row->value)) {
+            if (value != "0" && value != "1") return Error("option takes 1 or 0, or no value: --" + item);
+            if (text ? value == "0" : value == "1") words.push_back(text ? "--no-text" : "--" + name);
+            continue;
+        }
+        words.push_back("--" + item);
+    }
+    std::vector<char*> pointers;
+    for (std::string& word : words) pointers.push_back(word.data());
+    return ParseCommandLine(static_cast<int>(pointers.size()), pointers.data(), rootWindow);
+}
+
 std::string Usage(const UsageWords& words) {
     std::string usage =
         "Usage: veltany [OPTION]...\n"

@@ -35,6 +35,13 @@ struct UsageWords {
 // line asks for the help as --help does.
 Options ParseCommandLine(int argc, char** argv, bool rootWindow = true, const char* helpWord = nullptr);
 
+// The page's address (#mode=2&period=30&text=0&fullscreen) as the command line: each of its
+// items (argv[1] on, decoded) one option by the same table, rules and words, name=value an
+// option with its value and a name alone a switch; a switch takes =1 (on) and =0 (off) too, and
+// text=0 and text=1 are the page's own spelling of --no-text and of its absence. An item that
+// names none of the options is left out, as one that cannot be decoded is before it comes here.
+Options ParseAddress(int argc, char** argv, bool rootWindow = true);
+
 // The usage that --help prints, made from the same table as the parser, in the platform's words.
 std::string Usage(const UsageWords& words = {});
 

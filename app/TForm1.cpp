@@ -27,6 +27,7 @@ TForm1::TForm1(platform::ModalLoop& loop, platform::WindowShape shape, settings:
       settings_(settings::LocateSettings(platform::ProgramDirectory())) {
     Form1.Hint.Text = HintText;
     Form1.OnClose = [this] { return FormClose(); };
+    Form1.OnLeft = [this] { FormLeft(); };
     Form1.OnKeyDown = [this](int key, control::Modifiers held) { FormKeyDown(key, held); };
     Form1.OnMouseWheelUp = [this](control::Modifiers held) { FormMouseWheelUp(held); };
     Form1.OnMouseWheelDown = [this](control::Modifiers held) { FormMouseWheelDown(held); };
@@ -46,12 +47,38 @@ void TForm1::FormCreate() {
     });
 }
 
+void TForm1::StartAgain(settings::ParamOverrides overrides) {
+    overrides_ = overrides;
+    const int mode = state_.rm, period = state_.time;
+    StartUp(state_, [&] {
+        state_.rm = mode;
+        state_.time = period;
+        settings::OverrideParams(state_, overrides_);
+    });
+}
+
 // A failed save keeps the window open, but the user may still leave without saving.
 bool TForm1::FormClose() {
     if (!writesSettings_) return true;
     return SaveOr([this](const std::string& failure, const std::string& cause) {
         return Reports.ShowWithEscape(failure, "OK", "Close without saving", cause);
     });
+}
+
+// Left open out of sight (a page in another tab, often), the form saves as a close does; a save
+// refused is asked about once for the settings it was refused for, the answer holding (and the
+// save tried again, without a word) until the settings change.
+void TForm1::FormLeft() {
+    if (!writesSettings_) return;
+    const std::pair<int, int> settings{state_.time, state_.rm};
+    bool refused = false;
+    SaveOr([&](const std::string& failure, const std::string& cause) {
+        refused = true;
+        if (askedAbout_ == settings) return false;
+        askedAbout_ = settings;
+        return Reports.ShowWithEscape(failure, "OK", "Close without saving", cause);
+    });
+    if (!refused) askedAbout_.reset();
 }
 
 // A logout or kill must not hang on a dialog: report and go. Once only: a server that stopped

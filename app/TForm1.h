@@ -1,7 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "animation/AnimationState.h"
 #include "components/Clocks.h"
@@ -28,7 +30,11 @@ public:
     platform::DrawingSurface DXDraw1;
 
     void FormCreate();
+    // A new start with other options on the form that runs: the swarm afresh, the mode and the
+    // period those it shows (what a start after saving them would read) where not given.
+    void StartAgain(settings::ParamOverrides overrides);
     bool FormClose();
+    void FormLeft();
     void FormTerminate();
     std::string FormSessionEnding();
     void FormKeyDown(int key, control::Modifiers held);
@@ -52,6 +58,7 @@ private:
     AnimationState state_;
     bool writesSettings_;
     bool terminated_ = false;
+    std::optional<std::pair<int, int>> askedAbout_;  // the period and mode whose refused save was asked about
     settings::ParamOverrides overrides_;
     const settings::SettingsLocation settings_;  // decided once, at start-up
 };

@@ -1,4 +1,5 @@
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "animation/Random.h"
@@ -29,6 +30,30 @@ veltany::Options ScreensaverOptions(const veltany::platform::ScreensaverStart& s
     return o;
 }
 
+// The options as the platform gives them: a page's address, or the command line.
+veltany::Options Parsed(int argc, char** argv) {
+    const veltany::platform::HelpWords& help = veltany::platform::Help;
+    return help.address ? veltany::ParseAddress(argc, argv, help.rootWindow)
+                        : veltany::ParseCommandLine(argc, argv, help.rootWindow, help.helpWord);
+}
+
+// What options that run nothing say instead (the help, the version, what was wrong), and the
+// status they end with; -1 for options that run.
+int Told(const veltany::Options& options) {
+    const veltany::platform::HelpWords& help = veltany::platform::Help;
+    switch (options.action) {
+        case veltany::Options::Action::Help:
+            veltany::platform::TellTheUser(veltany::Usage({help.rootWindow, help.windowId, help.footing}), false);
+            return 0;
+        case veltany::Options::Action::Version: veltany::platform::TellTheUser("veltany " VELTANY_VERSION "\n", false); return 0;
+        case veltany::Options::Action::Error:
+            veltany::platform::TellTheUser("veltany: " + options.error + "\n" + help.whereTheHelpIs + "\n", true);
+            return 2;
+        case veltany::Options::Action::Run: break;
+    }
+    return -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -41,20 +66,8 @@ int main(int argc, char** argv) {
         veltany::platform::TellTheUser("veltany: " + saver.why + "\n", true);
         return 2;
     }
-    const veltany::platform::HelpWords& help = veltany::platform::Help;
-    const veltany::Options options =
-        saver.kind == Kind::None ? veltany::ParseCommandLine(argc, argv, help.rootWindow, help.helpWord)
-                                 : ScreensaverOptions(saver);
-    switch (options.action) {
-        case veltany::Options::Action::Help:
-            veltany::platform::TellTheUser(veltany::Usage({help.rootWindow, help.windowId, help.footing}), false);
-            return 0;
-        case veltany::Options::Action::Version: veltany::platform::TellTheUser("veltany " VELTANY_VERSION "\n", false); return 0;
-        case veltany::Options::Action::Error:
-            veltany::platform::TellTheUser("veltany: " + options.error + "\nTry 'veltany --help' for the options.\n", true);
-            return 2;
-        case veltany::Options::Action::Run: break;
-    }
+    const veltany::Options options = saver.kind == Kind::None ? Parsed(argc, argv) : ScreensaverOptions(saver);
+    if (const int status = Told(options); status >= 0) return status;
     veltany::SetRandSeed(veltany::platform::StartupSeed());
     bool running = false;
     try {
@@ -68,6 +81,15 @@ int main(int argc, char** argv) {
         veltany::platform::OfferStateDump([&form] { return veltany::StateDump(form.State()); });
         // A screen locker's reset: the swarm starts afresh, as a new start would.
         if (!form.WritesSettings()) application.OnReset = [&form] { form.FormCreate(); };
+        // The page's address edited: its options taken as a new start would take them.
+        application.OnStartAgain = [&form](int count, char** words) -> std::optional<veltany::platform::WindowShape> {
+            const veltany::Options again = Parsed(count, words);
+            if (Told(again) >= 0) return std::nullopt;
+            veltany::SetRandSeed(veltany::platform::StartupSeed());
+            form.StartAgain({again.period, again.mode});
+            form.DXDraw1.DrawText(again.text);
+            return Shape(again);
+        };
         running = true;
         return application.Run(form.Form1, form.Reports);
     } catch (const std::exception& e) {

@@ -2,14 +2,15 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "components/Clocks.h"
 #include "platform/ErrorReports.h"
+#include "platform/Window.h"
 
 namespace veltany::platform {
 
 class NativeLoop;  // the platform's own part
-class Window;
 
 // The message loop. One pass: dispatch the events, tick the timers, draw a frame when one is
 // due (it presents itself), then wait for the next thing to do.
@@ -31,6 +32,11 @@ public:
     // A screen locker's request to start afresh: where set, it runs and the program runs on;
     // else the request ends the program as a termination does.
     std::function<void()> OnReset;
+    // A new start asked for while the program runs, with the words main would be handed (the
+    // page's address edited): where set, it takes them as a new start would and gives the main
+    // window's shape for them, or none where they start nothing (its message said instead: the
+    // window put away, resting until the next).
+    std::function<std::optional<WindowShape>(int argc, char** argv)> OnStartAgain;
 
     void SetFrameClock(components::FrameClock& clock);
     void AddTimer(components::WindowTimer& timer);

@@ -15,11 +15,15 @@ uint32_t StartupSeed();
 // The command line's help in this platform's words: whether it has a root window to draw into,
 // what a window id is, the help's last lines (options, where the settings live, the manual), and
 // the system's own word for help where it has one (Windows' /?).
+// Where the options come from a page's address (its items, decoded, as the words after the
+// program's name), they are read as one; and the line after an error says where the help is.
 struct HelpWords {
     bool rootWindow;
     const char* windowId;
     const char* footing;
     const char* helpWord = nullptr;
+    bool address = false;
+    const char* whereTheHelpIs = "Try 'veltany --help' for the options.";
 };
 extern const HelpWords Help;
 

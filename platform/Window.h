@@ -28,6 +28,8 @@ class NativeWindow;  // the platform's own part
 // The events a window raises, and its hint: what the window's rules (platform/shared) act on.
 struct WindowEvents {
     std::function<bool()> OnClose;  // false keeps the window open
+    // The window left open but out of sight (a page in a tab not shown): what its leaving saves.
+    std::function<void()> OnLeft;
     std::function<void(int key, control::Modifiers)> OnKeyDown;  // the desktop's virtual-key code
     std::function<void(control::Modifiers)> OnMouseWheelUp;
     std::function<void(control::Modifiers)> OnMouseWheelDown;

@@ -7,16 +7,20 @@ namespace veltany::platform {
 
 int WheelNotches::Add(double delta, WheelUnit unit) {
     if (!std::isfinite(delta)) return 0;  // a broken event must not stop the wheel for good
+    double notch = NotchPixels, least = MousePixels;
     switch (unit) {
-        case WheelUnit::Notches:
-        case WheelUnit::Lines: return turns_.Add(static_cast<float>(delta));
+        case WheelUnit::Notches: return turns_.Add(static_cast<float>(delta));
         case WheelUnit::Value120: return turns_.Add(static_cast<float>(delta / 120));
+        case WheelUnit::Lines:
+            notch = NotchLines;
+            least = 1;
+            break;
         case WheelUnit::Pixels: break;
     }
-    if (std::fabs(delta) < MousePixels) return turns_.Add(static_cast<float>(delta / NotchPixels));
-    // A mouse's notch, whatever its size in pixels: whole, and the parts before it start afresh.
+    if (std::fabs(delta) < least) return turns_.Add(static_cast<float>(delta / notch));
+    // A mouse's notch, whatever its size in pixels or lines: whole, and the parts before it start afresh.
     const double most = components::WheelTurns::MostNotches;
-    const long whole = std::lround(std::fmin(most, std::fmax(1.0, std::fabs(delta) / NotchPixels)));
+    const long whole = std::lround(std::fmin(most, std::fmax(1.0, std::fabs(delta) / notch)));
     turns_ = {};
     return static_cast<int>(delta > 0 ? whole : -whole);
 }
@@ -72,6 +76,11 @@ Reaction WindowRules::Click() {
 Reaction WindowRules::CloseAsked() {
     if (modal_) return {};
     return {.close = !owner_.OnClose || owner_.OnClose()};
+}
+
+Reaction WindowRules::Left() {
+    if (!modal_ && owner_.OnLeft) owner_.OnLeft();
+    return {};
 }
 
 Reaction WindowRules::Resized(int width, int height) {

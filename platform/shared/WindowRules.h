@@ -27,7 +27,7 @@ struct KeyDown {
 enum class WheelUnit {
     Notches,   // whole notches, as X's buttons 4 and 5 give them
     Value120,  // 120 a notch, parts of one from fine wheels (Win32's WHEEL_DELTA, libinput's value120)
-    Lines,     // lines of text, a browser's line mode: one notch a line
+    Lines,     // lines of text, a browser's line mode: a notch an event (3 lines in Firefox)
     Pixels,    // pixels: a browser's pixel mode, a trackpad, and any swipe or notch source that
                // measures its distance in pixels (the page's touch swipe feeds its moves here)
 };
@@ -56,13 +56,16 @@ struct Reaction {
 // The wheel's rule: deltas of every unit to whole notches. A notch of a mouse is one step in
 // every browser and system: a pixel-mode event of at least MousePixels is a mouse's notch (or
 // several, at NotchPixels each, rounded: Chromium sends 120 px a notch, Firefox 114, others 100
-// or 125 with the page's zoom or the screen's pixel ratio), a line is a notch, a value of 120 is
-// a notch; smaller pixel deltas (a trackpad's steps, a swipe's moves) add up at NotchPixels a
-// notch, and parts of a notch of every unit add up with the rest.
+// or 125 with the page's zoom or the screen's pixel ratio), a line-mode event of a line or more
+// is one too (or several, at NotchLines each, rounded: Firefox's notch is the system's 3 lines),
+// a value of 120 is a notch; smaller deltas (a trackpad's steps, a swipe's moves, part of a line)
+// add up at NotchPixels or NotchLines a notch, and parts of a notch of every unit add up with the
+// rest.
 class WheelNotches {
 public:
     static constexpr double NotchPixels = 120;
     static constexpr double MousePixels = 50;  // below this, a pixel delta is a trackpad's part of a notch
+    static constexpr double NotchLines = 3;
 
     // The whole notches now complete: positive up, negative down.
     int Add(double delta, WheelUnit unit);
@@ -101,6 +104,7 @@ public:
     void WindowMoved(int x, int y) { owner_.Hint.WindowMoved(x, y); }  // the pointer's place in a window that moved
     Reaction Click();  // a button (not the wheel): the hint goes until the pointer comes back
     Reaction CloseAsked();
+    Reaction Left();  // out of sight, still open (a page): the owner's OnLeft, never under a box
     Reaction Exposed() { return {.repaint = true}; }
     Reaction Resized(int width, int height);
     void Focused(bool on) { focused_ = on; }

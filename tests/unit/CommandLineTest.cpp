@@ -163,5 +163,71 @@ TEST(CommandLine, ThePlatformsHelpWordAsksForTheHelp) {
     EXPECT_EQ(ParseCommandLine(2, argv.data(), true).action, Options::Action::Error);
 }
 
+Options ParseItems(std::vector<std::string> items) {
+    items.insert(items.begin(), "veltany");
+    std::vector<char*> argv;
+    for (std::string& w : items) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    return ParseAddress(static_cast<int>(items.size()), argv.data(), false);
+}
+
+// The page's address is read by the command line's rule, with the command line's words: every
+// item one option, a value wrong by the same test and named in the same message as --value would
+// be, whatever is wrong with it (out of range, negative, no number).
+TEST(CommandLine, ThePagesAddressIsTheCommandLineItemByItem) {
+    const std::pair<std::vector<std::string>, std::vector<std::string>> same[] = {
+        {{"mode=5"}, {"--mode=5"}},
+        {{"mode=-1"}, {"--mode=-1"}},
+        {{"mode=abc"}, {"--mode=abc"}},
+        {{"mode="}, {"--mode="}},
+        {{"scale=0"}, {"--scale=0"}},
+        {{"scale=1000"}, {"--scale=1000"}},
+        {{"period=2147483648"}, {"--period=2147483648"}},
+        {{"period=1e3"}, {"--period=1e3"}},
+        {{"root"}, {"--root"}},
+        {{"fullscreen", "scale=2"}, {"--fullscreen", "--scale=2"}},
+        {{"mode=2", "period=30", "text=0"}, {"--mode=2", "--period=30", "--no-text"}},
+        {{"fullscreen=1", "text=1", "mo=4"}, {"--fullscreen", "--mo=4"}},
+        {{"help"}, {"--help"}},
+        {{"version"}, {"--version"}},
+    };
+    for (const auto& [items, words] : same) {
+        std::vector<std::string> argv{words};
+        argv.insert(argv.begin(), "veltany");
+        std::vector<char*> pointers;
+        for (std::string& w : argv) pointers.push_back(w.data());
+        const Options want = ParseCommandLine(static_cast<int>(pointers.size()), pointers.data(), false);
+        const Options got = ParseItems(items);
+        EXPECT_EQ(got.action, want.action) << items[0];
+        EXPECT_EQ(got.error, want.error) << items[0];
+        EXPECT_EQ(got.mode, want.mode) << items[0];
+        EXPECT_EQ(got.period, want.period) << items[0];
+        EXPECT_EQ(got.scale, want.scale) << items[0];
+        EXPECT_EQ(got.fullscreen, want.fullscreen) << items[0];
+        EXPECT_EQ(got.text, want.text) << items[0];
+    }
+    // The address's own forms: a switch's 1 and 0, text= for the text lines, a value never the
+    // next item's, an empty item nothing.
+    const std::pair<std::vector<std::string>, std::string> errors[] = {
+        {{"text=no"}, "option takes 1 or 0, or no value: --text=no"},
+        {{"fullscreen=yes"}, "option takes 1 or 0, or no value: --fullscreen=yes"},
+        {{"mode", "fullscreen"}, "option needs a value: --mode"},
+    };
+    for (const auto& [items, message] : errors) {
+        const Options o = ParseItems(items);
+        EXPECT_EQ(o.action, Options::Action::Error) << message;
+        EXPECT_EQ(o.error, message);
+    }
+    EXPECT_FALSE(ParseItems({"fullscreen=0"}).fullscreen);
+    EXPECT_TRUE(ParseItems({"text"}).text);
+    EXPECT_FALSE(ParseItems({"text=0", "", "mode=1"}).text);
+    EXPECT_EQ(ParseItems({"text=0", "", "mode=1"}).mode, 1);
+    EXPECT_EQ(ParseItems({"mode=1", "mode=3"}).mode, 3);  // the last, as on the command line
+    const Options others = ParseItems({"colour=red", "mode=2", "utm_source"});  // none of ours: left out
+    EXPECT_EQ(others.action, Options::Action::Run);
+    EXPECT_EQ(others.mode, 2);
+    EXPECT_EQ(ParseItems({"windo"}).error, "ambiguous option: --windo (--window, --window-id)");
+}
+
 }  // namespace
 }  // namespace veltany

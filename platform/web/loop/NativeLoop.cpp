@@ -32,7 +32,18 @@ void Pass(NativeLoop& loop, bool frame) {
     const uint32_t now = Milliseconds();
     for (components::WindowTimer* timer : loop.timers_) loop.Guarded([&] { timer->FireIfDue(now); });
     loop.main_->Tick(now);
-    if (frame && !ErrorBox::Up()) DrawFrameIfDue(loop.frameClock_, loop.main_->Active(), *loop.reports_);
+    if (frame && !ErrorBox::Up()) {
+        const bool draw = loop.main_->Active() || loop.main_->StillFrameWanted();
+        DrawFrameIfDue(loop.frameClock_, draw, *loop.reports_);
+        if (draw) loop.main_->FrameDrawn();
+    }
+}
+
+// The page's address edited: the program takes its words as a new start would, on the window
+// that runs (shaped anew, or put away where its words start nothing).
+void StartAgain(NativeLoop& loop, int argc, char** argv) {
+    if (!loop.main_ || !loop.self_.OnStartAgain) return;
+    loop.Guarded([&] { loop.main_->StartAgain(loop.self_.OnStartAgain(argc, argv)); });
 }
 
 void OnAnimationFrame(void* self) { Pass(*static_cast<NativeLoop*>(self), true); }
@@ -46,10 +57,28 @@ void Terminate(NativeLoop& loop) {
 }
 
 // The page goes: reloaded, closed, navigated away from (no box can be shown then); or it comes
-// back from the browser's cache of pages left, and runs on.
+// back from the browser's cache of pages left, and runs on. Its address edited, the program
+// starts again with the address's words (the page's script reads them as it read them first).
 EM_JS(void, HearWhenThePageGoes, (), {
     window.addEventListener("pagehide", function() { Module._veltany_page_goes(); });
     window.addEventListener("pageshow", function(e) { if (e.persisted) Module._veltany_page_back(); });
+    Module.veltanyStartAgain = function() {
+        var words = ["veltany"].concat(Module.veltanyWords()), at = [];
+        var argv = _malloc(4 * (words.length + 1));
+        words.forEach(function(word, i) {
+            var size = lengthBytesUTF8(word) + 1;
+            at.push(_malloc(size));
+            stringToUTF8(word, at[i], size);
+            HEAP32[(argv >> 2) + i] = at[i];
+        });
+        HEAP32[(argv >> 2) + words.length] = 0;
+        try {
+            Module._veltany_start_again(words.length, argv);
+        } finally {
+            at.forEach(function(p) { _free(p); });
+            _free(argv);
+        }
+    };
 });
 
 }  // namespace
@@ -85,6 +114,10 @@ int NativeLoop::RunModal(const std::string& title, const std::string& message, c
 
 extern "C" EMSCRIPTEN_KEEPALIVE void veltany_page_goes() {
     if (veltany::platform::running) veltany::platform::Terminate(*veltany::platform::running);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void veltany_start_again(int argc, char** argv) {
+    if (veltany::platform::running) veltany::platform::StartAgain(*veltany::platform::running, argc, argv);
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void veltany_page_back() {

@@ -27,10 +27,21 @@ EM_JS(void, OfferDumpToThePage, (), {
     Module.veltanyDump = function() { return UTF8ToString(Module._veltany_dump()); };
 });
 
-EM_JS(void, WriteToConsole, (const char* text, int error), {
+// What the program says to whoever started it, on the page where its picture would be (the
+// canvas and its controls put away; as text, never as the page's markup) and in the console.
+EM_JS(void, ShowMessage, (const char* text, int error), {
     var line = UTF8ToString(text);
     if (line.endsWith("\n")) line = line.slice(0, -1);
     (error ? console.error : console.log)(line);
+    ["loading", "veltany", "controls"].forEach(function(id) {
+        var e = document.getElementById(id);
+        if (e) e.hidden = true;
+    });
+    document.documentElement.classList.remove("fullscreen");
+    var message = document.getElementById("message");
+    if (!message) return;
+    message.textContent = line;
+    message.hidden = false;
 });
 
 }  // namespace
@@ -46,10 +57,12 @@ uint32_t StartupSeed() {
 
 const HelpWords Help = {
     false, "not used on the page",
-    "On the page the options are the address's: #mode=N&period=S&text=0&fullscreen.\n"
-    "The mode and the period are kept in the page's local storage, as option.ini's text.\n"};
+    "On the page the options are the address's items, joined by &: #mode=2&period=30&text=0\n"
+    "(or #fullscreen, #scale=2; text=0 is --no-text, a switch takes =1 and =0 too).\n"
+    "The mode and the period are kept in the page's local storage, as option.ini's text.\n",
+    nullptr, true, "Put #help at the end of the page's address for the options."};
 
-void TellTheUser(const std::string& text, bool error) { WriteToConsole(text.c_str(), error ? 1 : 0); }
+void TellTheUser(const std::string& text, bool error) { ShowMessage(text.c_str(), error ? 1 : 0); }
 
 void OfferStateDump(std::function<std::string()> dump) {
     stateDump = std::move(dump);

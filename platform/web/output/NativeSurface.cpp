@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/ErrorReports.h"
+#include "platform/shared/PictureFit.h"
 #include "platform/Window.h"
 #include "platform/web/window/NativeWindow.h"
 
@@ -26,9 +27,20 @@ EM_JS(void, PutPicture, (const uint32_t* pixels, int width, int height), {
     context.putImageData(new ImageData(bytes, width, height), 0, 0);
 });
 
+// The status line's three numbers as the page's live text for screen readers: the mode and
+// the period, which change as the reader acts, announced; the seconds left beside them, read
+// where the reader looks, never announced each second.
+EM_JS(void, SayStatus, (const char* utf8), {
+    var numbers = UTF8ToString(utf8).split(" ");
+    var status = document.getElementById("status"), left = document.getElementById("left");
+    var said = "Режим " + numbers[0] + ", период автосмены " + numbers[1] + " с" + (numbers[1] === "0" ? " (выключена)" : "") + ".";
+    if (status && status.textContent !== said) status.textContent = said;
+    if (left) left.textContent = numbers[1] === "0" ? "" : "До смены " + numbers[2] + " с.";
+});
+
 // The window's font, Tahoma where the reader has it, at the desktop's 96 dots per inch. Each text
 // is drawn once into a picture of its own, kept while it is shown, and that picture put each frame.
-EM_JS(void, DrawLine, (int x, int y, int pixels, int rgb, const char* utf8), {
+EM_JS(void, DrawLine, (int x, int y, int pixels, int rgb, const char* utf8, double scale), {
     var text = UTF8ToString(utf8);
     var key = pixels + "/" + rgb + "/" + text;
     var cache = Module.veltanyTexts = Module.veltanyTexts || new Map();
@@ -51,7 +63,12 @@ EM_JS(void, DrawLine, (int x, int y, int pixels, int rgb, const char* utf8), {
         cache.delete(key);  // the newest last
         cache.set(key, image);
     }
-    document.getElementById("veltany").getContext("2d").drawImage(image, x, y);
+    var context = document.getElementById("veltany").getContext("2d");
+    if (scale === 1) {
+        context.drawImage(image, x, y);
+    } else {  // over the picture shown shrunk, shrunk with it
+        context.drawImage(image, x * scale, y * scale, image.width * scale, image.height * scale);
+    }
 });
 
 }  // namespace
@@ -90,7 +107,7 @@ void NativeSurface::Finalize() {
 
 void NativeSurface::Fill(uint32_t deviceValue) {
     pixels_.Fill(deviceValue);
-    lines_.clear();
+    lineCount_ = 0;
 }
 
 void NativeSurface::SetFont(uint32_t rgb, int points) {
@@ -102,15 +119,42 @@ void NativeSurface::SetPixel(int32_t x, int32_t y, uint32_t rgb) {
     pixels_.SetPixel(x, y, rgb);
 }
 
+// The frame's last text is its status line, kept for the page's live text whether drawn or not.
 void NativeSurface::TextOut(int32_t x, int32_t y, std::string_view utf8) {
-    if (drawText_ && !utf8.empty()) lines_.push_back({x, y, fontPixels_, fontRgb_, std::string(utf8)});
+    status_.assign(utf8);
+    if (!drawText_ || utf8.empty()) return;
+    if (lineCount_ == lines_.size()) lines_.emplace_back();
+    Line& l = lines_[lineCount_++];  // the frame before's, its text's memory used again
+    l.x = x;
+    l.y = y;
+    l.pixels = fontPixels_;
+    l.rgb = fontRgb_;
+    l.text.assign(utf8);
 }
 
 void NativeSurface::Flip() { Present(); }
 
+// The picture on the canvas: whole, or shrunk to the canvas's own pixels where the page has less
+// room than the picture (into a buffer made again only when that size changes).
 void NativeSurface::Present() {
-    PutPicture(pixels_.Data(), pixels_.Width(), pixels_.Height());
-    for (const Line& l : lines_) DrawLine(l.x, l.y, l.pixels, static_cast<int>(l.rgb), l.text.c_str());
+    const int width = owner_.CanvasWidth(), height = owner_.CanvasHeight();
+    const PixelBuffer* shown = &pixels_;
+    if (width != pixels_.Width() || height != pixels_.Height()) {
+        if (width != shrunk_.Width() || height != shrunk_.Height()) shrunk_.Resize(width, height);
+        ShrinkBrightest(pixels_.Data(), pixels_.Width(), pixels_.Height(), static_cast<std::size_t>(pixels_.Width()),
+                        shrunk_.Data(), width, height, static_cast<std::size_t>(width));
+        shown = &shrunk_;
+    }
+    PutPicture(shown->Data(), width, height);
+    const double scale = static_cast<double>(width) / pixels_.Width();
+    for (std::size_t i = 0; i < lineCount_; ++i) {
+        const Line& l = lines_[i];
+        DrawLine(l.x, l.y, l.pixels, static_cast<int>(l.rgb), l.text.c_str(), scale);
+    }
+    if (status_ != said_) {
+        said_ = status_;
+        SayStatus(said_.c_str());
+    }
 }
 
 }  // namespace veltany::platform

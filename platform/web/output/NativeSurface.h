@@ -37,14 +37,17 @@ private:
     bool Initialize();
     void Finalize();
     struct Line {
-        int x, y, pixels;
-        uint32_t rgb;
+        int x = 0, y = 0, pixels = 0;
+        uint32_t rgb = 0;
         std::string text;
     };
     void Present();
 
     PixelBuffer pixels_;  // in the canvas's byte order
-    std::vector<Line> lines_;  // this frame's texts, drawn over the picture
+    std::vector<Line> lines_;  // this frame's texts (the first lineCount_), drawn over the picture
+    std::size_t lineCount_ = 0;
+    PixelBuffer shrunk_;            // the picture shrunk to the canvas, where it is smaller
+    std::string status_, said_;     // the status line drawn last, and the one the page last said
     uint32_t fontRgb_ = 0;
     int fontPixels_ = 11;
     bool initialized_ = false;
