@@ -11,6 +11,7 @@
 #include "animation/number/Extended.h"
 #include "animation/number/ExtendedTrig.h"
 #include "animation/number/Round.h"
+#include "StoredBits.h"
 
 namespace {
 
@@ -18,31 +19,10 @@ using veltany::SoftExtended;
 
 constexpr bool X87 = std::numeric_limits<long double>::digits == 64;
 
-struct Stored {
-    uint16_t se;
-    uint64_t m;
-    bool operator==(const Stored&) const = default;
-};
-
-Stored Of(long double x) {
-    unsigned char bytes[sizeof(long double)] = {};
-    std::memcpy(bytes, &x, sizeof x);
-    Stored s{};
-    std::memcpy(&s.m, bytes, 8);
-    std::memcpy(&s.se, bytes + 8, 2);
-    return s;
-}
-Stored Of(SoftExtended x) { return {x.SignAndExponent(), x.Significand()}; }
-
-long double Hard(Stored s) {
-    long double x = 0;
-    unsigned char bytes[sizeof(long double)] = {};
-    std::memcpy(bytes, &s.m, 8);
-    std::memcpy(bytes + 8, &s.se, 2);
-    std::memcpy(&x, bytes, sizeof x);
-    return x;
-}
-SoftExtended Soft(Stored s) { return SoftExtended::FromBits(s.se, s.m); }
+using veltany::testing::Hard;
+using veltany::testing::Of;
+using veltany::testing::Soft;
+using veltany::testing::Stored;
 
 // Two results agree: the same bits, NaNs too (the x87's default NaN has its sign set, and a NaN
 // operand's payload is kept).
