@@ -615,6 +615,10 @@ def test_installed_settings(ctx):
         wait_status(ctx, again, 1, 0, 0, "installed-again")
         again.stop()
         shutil.rmtree(os.path.join(home, where), ignore_errors=True)
+    # The folder was made read-only for its owner too: writable again, so that it can go.
+    os.chmod(folder, 0o755)
+    shutil.rmtree(folder, ignore_errors=True)
+    shutil.rmtree(home, ignore_errors=True)
 
 
 class Skipped(Exception):
