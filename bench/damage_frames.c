@@ -10,18 +10,7 @@
 #include <stdio.h>
 #include <time.h>
 
-static long long Now(void) {
-    struct timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return (long long)t.tv_sec * 1000000000LL + t.tv_nsec;
-}
-
-// A window gone before its damage is made is simply not watched.
-static int Ignore(Display* d, XErrorEvent* e) {
-    (void)d;
-    (void)e;
-    return 0;
-}
+#include "Watching.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) return 2;

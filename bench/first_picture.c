@@ -12,20 +12,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "Watching.h"
+
 enum { MaxWindows = 256 };
-
-static long long Now(void) {
-    struct timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return (long long)t.tv_sec * 1000000000LL + t.tv_nsec;
-}
-
-// A window not yet shown (or gone) refuses XGetImage: that is no picture yet.
-static int Ignore(Display* d, XErrorEvent* e) {
-    (void)d;
-    (void)e;
-    return 0;
-}
 
 static int HasBlue(Display* d, Window w, int width, int height) {
     if (width <= 0 || height <= 0) return 0;
