@@ -248,12 +248,15 @@ def without_installed_hack(command):
     work = tempfile.mkdtemp(prefix="veltany-hackdir-")
     os.makedirs(os.path.join(work, "upper"))
     os.makedirs(os.path.join(work, "work"))
-    hide = ('mount -t overlay overlay -o lowerdir=%s,upperdir=%s/upper,workdir=%s/work %s && rm -f %s && exec "$@"'
-            % (HACK_DIR, work, work, HACK_DIR, installed))
+    # The paths are the script's arguments, never its text: the test's folder may have a space in its name.
+    hide = ('dir="$1" work="$2" installed="$3"; shift 3; '
+            'mount -t overlay overlay -o "lowerdir=$dir,upperdir=$work/upper,workdir=$work/work" "$dir" '
+            '&& rm -f "$installed" && exec "$@"')
+    paths = [HACK_DIR, work, installed]
     if os.geteuid() == 0:
-        return ["unshare", "--mount", "--propagation", "private", "sh", "-c", hide, "sh"] + command
+        return ["unshare", "--mount", "--propagation", "private", "sh", "-c", hide, "sh"] + paths + command
     back = ["unshare", "--user", "--map-user=%d" % os.getuid(), "--map-group=%d" % os.getgid()]
-    return ["unshare", "--map-root-user", "--mount", "sh", "-c", hide, "sh"] + back + command
+    return ["unshare", "--map-root-user", "--mount", "sh", "-c", hide, "sh"] + paths + back + command
 
 
 def where_it_waits(pid):
