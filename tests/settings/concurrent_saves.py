@@ -37,9 +37,13 @@ def main():
     for n in range(3):
         script = "".join("set time %d\nset rm %d\nsave %s\n" % (v, v, path)
                          for v in range(n * SAVES + 1, (n + 1) * SAVES + 1))
-        proc = subprocess.Popen([trace], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        # What a saver says goes to a file: a pipe nobody reads until the end would stop a saver
+        # that says much (every save refused), and the test would wait on it for ever.
+        said = tempfile.TemporaryFile()
+        proc = subprocess.Popen([trace], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=said)
         proc.stdin.write(script.encode())
         proc.stdin.close()
+        proc.said = said
         savers.append(proc)
     reads = 0
     while any(p.poll() is None for p in savers):
@@ -54,8 +58,10 @@ def main():
             fail("the file's mode became %o" % mode)
         reads += 1
     for p in savers:
-        err = p.stderr.read().decode()
-        if p.wait() != 0 or err:
+        p.wait()
+        p.said.seek(0)
+        err = p.said.read().decode(errors="replace")
+        if p.returncode != 0 or err:
             fail("a saver ended with %d: %s" % (p.returncode, err))
     if not WHOLE.fullmatch(open(path).read()):
         fail("the file ends as %r" % open(path).read())
