@@ -57,9 +57,9 @@ EM_JS(void, NameLine, (int x, int y, int pixels, int rgb, const char* utf8), {
 
 // The picture put on the canvas whole, the frame's text lines in it. The canvas draws the lines
 // only as they change: over each colour found under them, once, in a canvas of the picture's size
-// kept aside, and read back; each frame then takes, pixel by pixel, what the canvas drew over that
-// pixel's colour, the very pixels the canvas would draw over the picture, into the picture in
-// memory, put with it in one image, and gives the picture its own pixels back after.
+// kept aside, and read back; each frame then takes, for each pixel the lines touch, what the
+// canvas drew over that pixel's colour (the very pixel it would draw over the picture) into the
+// picture in memory, puts it in one image, and gives the picture its own pixels back after.
 EM_JS(void, ShowPicture, (uint32_t* pixels, int width, int height, double scale), {
     var context = Module.veltanyContext;
     if (!context) context = Module.veltanyContext = document.getElementById("veltany").getContext("2d", {alpha: false});
@@ -84,7 +84,6 @@ EM_JS(void, ShowPicture, (uint32_t* pixels, int width, int height, double scale)
         texts = Module.veltanyDrawn = {width: width, height: height, scale: scale, left: x0, top: y0,
                                        w: Math.max(0, Math.min(width, box[2]) - x0), h: Math.max(0, Math.min(height, box[3]) - y0),
                                        over: new Map()};
-        texts.saved = new Uint32Array(texts.w * texts.h);
     }
     var left = texts.left, top = texts.top;
     // What the canvas draws over a colour: a word as memory holds it, red its low byte.
@@ -105,24 +104,31 @@ EM_JS(void, ShowPicture, (uint32_t* pixels, int width, int height, double scale)
         texts.over.set(colour, drawn);
         return drawn;
     };
-    var memory = HEAPU32, saved = texts.saved, w = texts.w, h = texts.h, k = 0;
-    var colour = -1, drawn = null;
-    for (var row = 0; row < h; ++row) {
-        for (var at = (pixels >> 2) + (top + row) * width + left, end = at + w; at < end; ++at, ++k) {
-            var under = memory[at];
-            saved[k] = under;
-            if (under !== colour) {
-                colour = under;
-                drawn = texts.over.get(under) || drawnOver(under);
+    if (!texts.places) {  // the pixels the lines touch: those they change over black or over white
+        var touched = [];
+        if (texts.w > 0 && texts.h > 0) {
+            var black = drawnOver(0xFF000000), white = drawnOver(0xFFFFFFFF);
+            for (var k = 0; k < black.length; ++k) {
+                if (black[k] !== 0xFF000000 || white[k] !== 0xFFFFFFFF) touched.push(k);
             }
-            memory[at] = drawn[k];
         }
+        texts.places = Int32Array.from(touched);  // in the lines' box, and in the picture
+        texts.at = Int32Array.from(touched, function(k) { return (top + Math.floor(k / texts.w)) * width + left + k % texts.w; });
+        texts.saved = new Uint32Array(touched.length);
+    }
+    var memory = HEAPU32, places = texts.places, at = texts.at, saved = texts.saved, first = pixels >> 2;
+    var colour = -1, drawn = null;
+    for (var i = 0; i < places.length; ++i) {
+        var under = memory[first + at[i]];
+        saved[i] = under;
+        if (under !== colour) {
+            colour = under;
+            drawn = texts.over.get(under) || drawnOver(under);
+        }
+        memory[first + at[i]] = drawn[places[i]];
     }
     context.putImageData(image, 0, 0);
-    k = 0;
-    for (var row = 0; row < h; ++row) {
-        for (var at = (pixels >> 2) + (top + row) * width + left, end = at + w; at < end; ++at, ++k) memory[at] = saved[k];
-    }
+    for (var i = 0; i < places.length; ++i) memory[first + at[i]] = saved[i];
 });
 
 // The status line's three numbers as the page's live text for screen readers: the mode and
