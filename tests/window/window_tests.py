@@ -176,10 +176,14 @@ def test_basics(ctx):
     check(p.display.run("xdotool", "getwindowname", p.window).strip() == CAPTION, "caption")
     _, _, w, h = p.geometry()
     check((w, h) == (401, 411), "client area %dx%d" % (w, h))
-    # The window manager places the window; old tools read the caption from WM_NAME.
-    props = p.display.run("xprop", "-id", p.window, "WM_NORMAL_HINTS", "WM_NAME")
+    # The window manager places the window; old tools read the caption from WM_NAME, and the
+    # icon's from WM_ICON_NAME, in the locale's decoding of COMPOUND_TEXT.
+    props = p.display.run("xprop", "-id", p.window, "WM_NORMAL_HINTS", "WM_NAME", "WM_ICON_NAME", "_NET_WM_NAME",
+                          "_NET_WM_ICON_NAME")
     check("specified location" not in props, "the window's position is marked as chosen: %s" % props)
-    check('WM_NAME(COMPOUND_TEXT) = "%s"' % CAPTION in props, "WM_NAME is not the caption in COMPOUND_TEXT: %s" % props)
+    for name, encoding in (("WM_NAME", "COMPOUND_TEXT"), ("WM_ICON_NAME", "COMPOUND_TEXT"), ("_NET_WM_NAME", "UTF8_STRING"),
+                           ("_NET_WM_ICON_NAME", "UTF8_STRING")):
+        check('%s(%s) = "%s"' % (name, encoding, CAPTION) in props, "%s is not the caption in %s: %s" % (name, encoding, props))
     first, points = drawn_swarm(ctx, p, 10)
     for (x, y) in points:
         neighbours = [first.at(x + dx, y + dy) for dx in (-1, 0, 1) for dy in (-1, 0, 1)
