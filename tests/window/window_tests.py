@@ -1162,6 +1162,27 @@ def test_file_size_limit(ctx):
     check(sorted(os.listdir(folder)) == ["option.ini", "veltany"], "left behind: %s" % sorted(os.listdir(folder)))
 
 
+def test_no_process_to_spare(ctx):
+    """The user's limit of processes reached (prlimit --nproc=1): the font, matched in a process
+    of its own where one can be made, is matched in the program itself, and the texts are drawn
+    as ever; the window runs, saves and ends cleanly."""
+    folder = tempfile.mkdtemp(prefix="veltany-nproc-")
+    give(folder)
+    env = {}
+    if b"__asan_init" in open(ctx.args.app, "rb").read():  # the leak check's tracer would be one more process
+        env["ASAN_OPTIONS"] = os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
+    p = ctx.launch(folder=folder, user=UNPRIVILEGED, env=env, prefix=["prlimit", "--nproc=1", "--"])
+    drawn_swarm(ctx, p, 10)
+    wait_status(ctx, p, 0, 0, 0, "nproc-start")
+    shot = p.shot(os.path.join(ctx.args.out, "nproc.png"))
+    check(same_text(shot, ctx.expected_text(0, 0, 0), TITLE_BOX), "the title line differs from the driver's")
+    p.key("Up")
+    wait_status(ctx, p, 1, 0, 0, "nproc-keys")
+    close(ctx, p)
+    check(not p.errors(), "stderr was %r" % p.errors())
+    check(p.settings() == "[FORM1]\ntime_sec=0\nmode=1\n", "saved %r" % p.settings())
+
+
 def test_font_file_a_fifo(ctx):
     """A font configuration whose match names a FIFO as the font file: the window is drawn all
     the same (no open may wait on the FIFO), its texts left out, and standard error says which
