@@ -2,13 +2,45 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
+
+#include "animation/number/FixedPointTrig.h"
 
 namespace veltany {
 
 namespace {
 
-// The same steps for either form of the type (Real): the hardware's, or ours in software.
+// The same steps for either form of the type (Real): the hardware's, or ours in software. Angles
+// below 2^41 go to the whole-number cosine and sine; the steps below take the rest.
+
+template <typename Real>
+fixed::Stored StoredOf(Real x) {
+    if constexpr (std::is_same_v<Real, SoftExtended>) {
+        return {x.SignAndExponent(), x.Significand()};
+    } else {  // the x87's ten bytes: the significand, then sign and exponent
+        unsigned char bytes[sizeof(long double)];
+        std::memcpy(bytes, &x, sizeof bytes);
+        fixed::Stored s;
+        std::memcpy(&s.m, bytes, sizeof s.m);
+        std::memcpy(&s.se, bytes + sizeof s.m, sizeof s.se);
+        return s;
+    }
+}
+
+template <typename Real>
+Real FromStored(fixed::Stored s) {
+    if constexpr (std::is_same_v<Real, SoftExtended>) {
+        return SoftExtended::FromBits(s.se, s.m);
+    } else {
+        unsigned char bytes[sizeof(long double)] = {};
+        std::memcpy(bytes, &s.m, sizeof s.m);
+        std::memcpy(bytes + sizeof s.m, &s.se, sizeof s.se);
+        long double x;
+        std::memcpy(&x, bytes, sizeof x);
+        return x;
+    }
+}
 
 // pi/2 in five pieces: the first four of 32 significant bits each, so that k × piece is exact
 // for every k below 2^31, the fifth the next 64 bits.
@@ -127,6 +159,7 @@ Real CosOf(Pair<Real> r) {
 
 template <typename Real>
 Real Cos(Real angle) {
+    if (fixed::Stored r; fixed::Cos(StoredOf(angle), r)) return FromStored<Real>(r);
     const Reduced<Real> d = Reduce(angle);
     switch (d.quadrant) {
         case 0: return CosOf(d.r);
@@ -138,6 +171,7 @@ Real Cos(Real angle) {
 
 template <typename Real>
 Real Sin(Real angle) {
+    if (fixed::Stored r; fixed::Sin(StoredOf(angle), r)) return FromStored<Real>(r);
     const Reduced<Real> d = Reduce(angle);
     switch (d.quadrant) {
         case 0: return SinOf(d.r);

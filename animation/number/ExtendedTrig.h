@@ -5,9 +5,9 @@
 namespace veltany {
 
 // Cosine and sine in the motion rules' type (a 64-bit significand) by the program's own arithmetic, so
-// that every build, whatever its C library, moves the points alike: the argument reduced by
-// pi/2 exactly, for angles below 3 × 10^9 radians (the motion rules' stay below 5 × 10^5), and
-// Taylor polynomials on what is left. Each result lies within an ulp of the true value.
+// that every build, whatever its C library or CPU, moves the points alike. Below 2^41 radians
+// (the motion rules' angles stay below 5 × 10^5) in whole-number arithmetic (FixedPointTrig.h),
+// at most half an ulp and a little from the true value; beyond, in the type's own steps.
 Extended ExtendedCos(Extended angle);
 Extended ExtendedSin(Extended angle);
 

@@ -1,6 +1,7 @@
 // The program's own cosine and sine against the true values (quadruple precision, 113 bits):
-// within an ulp of the 64-bit mantissa at every angle the motion rules make, the large ones
-// included, where the x87 instructions lose digits.
+// rounded from a value well within a hundredth of an ulp of the truth at every angle below 2^41
+// (the motion rules' included, where the x87 instructions lose digits), so at most half an ulp
+// and a little off.
 #include <gtest/gtest.h>
 #include <quadmath.h>
 
@@ -39,6 +40,7 @@ TEST(ExtendedTrig, WithinAnUlpOfTheTrueValueOverTheMotionRulesAngles) {
         {20000.0L, 20626.5L, "phases near 360 and below: the plain angles"},
         {-433000.0L, 20627.0L, "phases divided by F x 0.9999: large negative angles"},
         {1e9L, 3e9L, "far beyond what the rules make"},
+        {1e11L, 2.1e12L, "up to 2^41, the whole-number reduction's reach"},
     };
     Lcg g{7};
     for (const Range& r : ranges) {
@@ -48,7 +50,7 @@ TEST(ExtendedTrig, WithinAnUlpOfTheTrueValueOverTheMotionRulesAngles) {
             worst = std::fmax(worst, std::fabs(UlpsOff(ExtendedCos(a), cosq(a))));
             worst = std::fmax(worst, std::fabs(UlpsOff(ExtendedSin(a), sinq(a))));
         }
-        EXPECT_LT(worst, 1.0) << r.what;
+        EXPECT_LT(worst, 0.51) << r.what;
     }
 }
 
@@ -59,8 +61,8 @@ TEST(ExtendedTrig, NearMultiplesOfAQuarterTurnTheSmallResultKeepsItsDigits) {
         long double a = static_cast<long double>(exact);
         for (int i = 0; i < 3; ++i) a = nextafterl(a, -INFINITY);
         for (int step = -3; step <= 3; ++step, a = nextafterl(a, INFINITY)) {
-            EXPECT_LT(std::fabs(UlpsOff(ExtendedCos(a), cosq(a))), 1.0) << "k " << k << " step " << step;
-            EXPECT_LT(std::fabs(UlpsOff(ExtendedSin(a), sinq(a))), 1.0) << "k " << k << " step " << step;
+            EXPECT_LT(std::fabs(UlpsOff(ExtendedCos(a), cosq(a))), 0.51) << "k " << k << " step " << step;
+            EXPECT_LT(std::fabs(UlpsOff(ExtendedSin(a), sinq(a))), 0.51) << "k " << k << " step " << step;
         }
     }
 }

@@ -136,18 +136,29 @@ TEST(ExtendedType, ConversionsAndRoundingAreTheX87s) {
     EXPECT_EQ(veltany::Round(std::numeric_limits<double>::quiet_NaN()), INT32_MIN);
 }
 
-// The cosine and sine, with every operation in the software type, give the hardware's bits at
-// the angles the rules make.
+// The cosine and sine give the hardware's bits in the software type: at the angles the rules
+// make (the whole-number arithmetic, reached through each type's stored form), and beyond 2^41,
+// at infinity and at no number, where every step is taken in the type itself.
 TEST(ExtendedType, TheTrigonometryIsTheSameInBothTypes) {
     if (!X87) GTEST_SKIP() << "the hardware type here is not the x87's";
     Operands g(42);
-    for (int i = 0; i < 200'000; ++i) {
-        const long double angle = static_cast<long double>(g.Bits() % 3'000'000'000ull) / 100000 +
-                                  static_cast<long double>(g.Bits() >> 11) / 9007199254740992.0L;
+    const auto check = [](long double angle) {
         const Stored hard[] = {Of(veltany::ExtendedCos(angle)), Of(veltany::ExtendedSin(angle))};
         const SoftExtended soft = Soft(Of(angle));
         const Stored ours[] = {Of(veltany::SoftCos(soft)), Of(veltany::SoftSin(soft))};
-        ASSERT_EQ(hard[0], ours[0]) << static_cast<double>(angle);
-        ASSERT_EQ(hard[1], ours[1]) << static_cast<double>(angle);
+        return hard[0] == ours[0] && hard[1] == ours[1];
+    };
+    for (int i = 0; i < 200'000; ++i) {
+        const long double angle = static_cast<long double>(g.Bits() % 3'000'000'000ull) / 100000 +
+                                  static_cast<long double>(g.Bits() >> 11) / 9007199254740992.0L;
+        ASSERT_TRUE(check(angle)) << static_cast<double>(angle);
+        // The same significand at a power of two from 2^39 to 2^70: both sides of 2^41.
+        const long double far = std::ldexp(static_cast<long double>(g.Bits() | (1ull << 63)), -24 + g.Pick(32));
+        ASSERT_TRUE(check(g.Pick(2) ? far : -far)) << static_cast<double>(far);
+    }
+    for (const Stored edge : {Stored{0x7fff, 1ull << 63}, Stored{0xffff, 1ull << 63}, Stored{0x7fff, 0xc000000000000001},
+                              Stored{0xffff, 0xc000000000000000}, Stored{0x4040, 0x4000000000000000}, Stored{0, 1},
+                              Stored{0x8000, 0}, Stored{0x3fbe, 1ull << 63}}) {
+        EXPECT_TRUE(check(Hard(edge))) << std::hex << edge.se << ' ' << edge.m;
     }
 }
