@@ -104,10 +104,11 @@ class Page:
     """The page in a browser of its own, with a profile of its own (its own local storage).
     size: the browser's viewport in CSS pixels; ratio: its device pixels per CSS pixel; phone:
     a touch screen of that size (chromium's mobile emulation); before: a script run before the
-    page's own in every document (chromium); prefs: the profile's preferences (firefox)."""
+    page's own in every document (chromium); prefs: the profile's preferences (firefox); scripts:
+    False for a browser with scripts switched off (chromium)."""
 
     def __init__(self, ctx, fragment="", size=(800, 700), before=None, browser="chromium", ratio=1, phone=False,
-                 prefs=None, reduced_motion=False, url=None, wait=True):
+                 prefs=None, reduced_motion=False, url=None, wait=True, scripts=True):
         self.ctx, self.browser, self.size, self.ratio = ctx, browser, size, ratio
         self.url = url or "file://" + ctx.args.page
         if browser == "chromium":
@@ -119,6 +120,8 @@ class Page:
                         "--force-device-scale-factor=%s" % ratio):
                 options.add_argument(arg)
             options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+            if not scripts:
+                options.add_experimental_option("prefs", {"profile.managed_default_content_settings.javascript": 2})
             self.driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
             self.metrics(size, phone)
             if phone:
@@ -548,7 +551,7 @@ def test_reload_keeps_the_settings(ctx):
 
 
 def test_stored_text_kept(ctx):
-    """Issue 44, rows 12 and 13: every unit of the stored text beyond the two keys is kept as it
+    """Every unit of the stored text beyond the two keys is kept as it
     was, U+0000, lone surrogates and a leading U+FEFF among them, the text read by its length."""
     p = ctx.page()
     text = ("\ufeff; mine \u0000 after the NUL\n[FORM1]\nmode=1\n; lone \ud800 high, lone \udc00 low, "
@@ -566,7 +569,7 @@ def test_stored_text_kept(ctx):
 
 
 def test_large_stored_text(ctx):
-    """Issue 44, row 14: a stored text of 2 MB (local storage holds 5) saves: the page's memory
+    """A stored text of 2 MB (local storage holds 5) saves: the page's memory
     grows for it, and the program lives on."""
     p = ctx.page()
     filler = "".join("; line %07d of the user's own notes, kept as they are\n" % i for i in range(40000))
@@ -607,7 +610,7 @@ def answer_box(p):
 def test_storage_refused(ctx):
     """Local storage that refuses the save (full, or switched off): as the page goes out of sight,
     the program's own box says so, with both its choices, and the page runs on when it is answered.
-    Issue 46, row 7: the box is asked once for each change of the settings, its answer holding
+    The box is asked once for each change of the settings, its answer holding
     until they change again (firefox: its storage switched off, dom.storage.enabled)."""
     if ctx.args.browser == "chromium":
         p = ctx.page(before=REFUSE)
@@ -696,10 +699,10 @@ def test_same_swarm_as_the_driver(ctx):
 
 
 # ---------------------------------------------------------------------------------------------
-# Issue 46: the page on every screen and every browser.
+# The page on every screen and every browser.
 
 def test_fullscreen_button_keeps_the_focus(ctx):
-    """Row 1: a click on «Во весь экран» hands the focus back to the picture, in full screen and
+    """A click on «Во весь экран» hands the focus back to the picture, in full screen and
     out of it: its keys work and its frames run."""
     p = ctx.page()
     p.click("#veltany")
@@ -730,7 +733,7 @@ arguments[0].dispatchEvent(new WheelEvent("wheel", {deltaY: arguments[1], deltaM
 
 
 def test_wheel_notches(ctx):
-    """Row 2: each notch of a real mouse wheel is one step: Chromium's 120 pixels, Firefox's 114,
+    """Each notch of a real mouse wheel is one step: Chromium's 120 pixels, Firefox's 114,
     a line-mode event of Firefox's 3 lines (or of one); with Shift and Alt the period's 10 s and
     1 s a notch; a trackpad's small deltas add up to notches."""
     p = ctx.page()
@@ -781,9 +784,9 @@ def message_shown(p):
 
 
 def test_bad_options(ctx):
-    """Row 3: an option out of range or wrong in the address is said on the page where the picture
+    """An option out of range or wrong in the address is said on the page where the picture
     would be, in the command line's own words, each bad value by the one rule; nothing runs.
-    Issue 44, row 15: an item that cannot be decoded is alone left out."""
+    An item that cannot be decoded is alone left out."""
     p = ctx.page("#mode=5")
     for item, words in BAD_OPTIONS:
         p.open("#" + item)
@@ -811,7 +814,7 @@ def test_bad_options(ctx):
 
 
 def test_address_edited(ctx):
-    """Row 10: the address's #… edited on an open page takes the new options at once, as a new
+    """The address's #… edited on an open page takes the new options at once, as a new
     start with them would (no reload: the page's own script runs on), a bad one shows its message
     and a good one after it starts the picture again."""
     seed = 4242
@@ -850,7 +853,7 @@ def test_address_edited(ctx):
 
 
 def test_fits_the_page(ctx):
-    """Row 4: the picture fits whatever the page has: a window 300 pixels wide and #fullscreen in
+    """The picture fits whatever the page has: a window 300 pixels wide and #fullscreen in
     one 357 tall show it shrunk by the brightest-pixel rule (the driver's frame, shrunk, to the
     pixel), wholly on the page; a larger page magnifies it by whole device pixels."""
     seed = 777
@@ -887,7 +890,7 @@ def test_fits_the_page(ctx):
 
 
 def test_pixel_ratio(ctx):
-    """Row 6: at a pixel ratio of 1.25, 1.5 and 3 every picture pixel is a whole, equal number of
+    """At a pixel ratio of 1.25, 1.5 and 3 every picture pixel is a whole, equal number of
     device pixels (the nearest whole number to a CSS pixel's), and a change of the ratio on an open
     page (the page zoomed, the window on another screen) lays the canvas out again."""
     for ratio, scale in [(1.25, 1), (1.5, 2), (3, 3)]:
@@ -909,7 +912,7 @@ def test_pixel_ratio(ctx):
 
 
 def test_phone(ctx):
-    """Rows 4 and 5: a phone's screen, 390 x 844 CSS pixels at a ratio of 3, touch alone: the
+    """A phone's screen, 390 x 844 CSS pixels at a ratio of 3, touch alone: the
     picture wholly on it (2 device pixels a picture pixel), the period's controls by a tap each,
     and full screen never smaller than the page."""
     p = ctx.page("#text=0", size=(390, 844), ratio=3, phone=True)
@@ -943,7 +946,7 @@ def test_phone(ctx):
 
 
 def test_accessible(ctx):
-    """Row 8: a visible focus ring on the canvas; the canvas described for screen readers (what it
+    """A visible focus ring on the canvas; the canvas described for screen readers (what it
     shows, its keys) and the status line's numbers as live text."""
     p = ctx.page("#text=0")
     p.js("document.querySelector('#controls button').focus()")  # the focus away, and back by the keyboard
@@ -974,7 +977,7 @@ def test_accessible(ctx):
 
 
 def test_reduced_motion(ctx):
-    """Row 8: with prefers-reduced-motion: reduce the page starts still, the picture shown; «Пуск»
+    """With prefers-reduced-motion: reduce the page starts still, the picture shown; «Пуск»
     (or the space bar) sets it going and «Пауза» stills it again; a key while still shows what it
     changed."""
     p = ctx.page(reduced_motion=True)
@@ -1092,7 +1095,7 @@ WebAssembly.instantiate = function (...args) {
 
 
 def test_icon_and_loading(ctx):
-    """Row 9: from a web server the page asks for nothing but itself (its icon, the program's own,
+    """From a web server the page asks for nothing but itself (its icon, the program's own,
     inside it as a data URL), shows that it loads while it does, and is one file under 300 KB."""
     size = os.path.getsize(ctx.args.page)
     check(size < 300 * 1024, "the page is %d bytes" % size)
@@ -1122,6 +1125,16 @@ def test_icon_and_loading(ctx):
         check(not errors, "errors in the console: %s" % errors)
     finally:
         server.shutdown()
+
+
+def test_scripts_off(ctx):
+    """With scripts switched off the page says it needs them, in the picture's place, and shows no
+    loading that would never end."""
+    p = ctx.page(scripts=False, wait=False)
+    note, loading = p.element("#noscript"), p.element("#loading")
+    check(note.is_displayed() and "JavaScript" in note.text, "no word that the page needs scripts")
+    check(not loading.is_displayed(), "the page says it loads, with nothing to load it")
+    check((note.rect["width"], note.rect["height"]) == (401, 411), "the note is not in the picture's place: %s" % note.rect)
 
 
 def test_readme_screenshots(ctx):
