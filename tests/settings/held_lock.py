@@ -3,7 +3,7 @@
 flocked by its holder. A lock held by a live save is waited for, then reported, and the
 holder's file is left to it; a lock that is let go while the driver waits is taken in turn; the
 lock of a save that was killed is broken and the save goes on; a file of that name that is not
-a lock of ours (a folder, a link, another user's file) is never removed, and the save says why.
+a lock of ours (a folder, a link, another user's file) is never removed, and the save says why at once.
 
 usage: held_lock.py VELTANY_TRACE
 """

@@ -588,6 +588,34 @@ def test_display_lost(ctx):
     check(p.settings() == "[FORM1]\ntime_sec=0\nmode=2\n", "saved %r" % p.settings())
 
 
+def test_window_destroyed(ctx):
+    """Another client destroys the window (xdotool windowclose), with the box up or not: the
+    settings are saved as at a signal, a failure said on standard error, and the program ends."""
+    p = ctx.launch()
+    wait_status(ctx, p, 0, 0, 0, "destroyed-start")
+    p.key("Up", "Up")
+    wait_status(ctx, p, 2, 0, 0, "destroyed-before")
+    ctx.display.run("xdotool", "windowclose", p.window)
+    try:
+        rc = p.proc.wait(timeout=15)
+    except subprocess.TimeoutExpired:
+        raise Failure("the program went on with its window destroyed")
+    check(rc == 0, "exit status %d after the window was destroyed: %r" % (rc, p.errors()))
+    check(p.settings() == "[FORM1]\ntime_sec=0\nmode=2\n", "saved %r" % p.settings())
+
+    p = launch_read_only(ctx, "")
+    folder = p.folder
+    wait_status(ctx, p, 0, 0, 0, "destroyed-box-start")
+    open_error_box(ctx, p, "destroyed-box")
+    ctx.display.run("xdotool", "windowclose", p.window)
+    try:
+        rc = p.proc.wait(timeout=15)
+    except subprocess.TimeoutExpired:
+        raise Failure("the program went on with its window destroyed under the box")
+    check(rc == 0, "exit status %d after the window was destroyed under the box" % rc)
+    check(save_failure_said(p.errors(), folder), "stderr was %r" % p.errors())
+
+
 def test_installed_settings(ctx):
     """A program in a folder the user may not write keeps its settings in the user's
     configuration folder, made at the first save, without an error box."""
