@@ -362,6 +362,9 @@ def test_windows_that_cannot_be_drawn_into(ctx):
     try:
         for args, env, said in ((["--window-id", "0x12345"], {}, "there is no window 0x12345"),
                                 (["--root"], {"XSCREENSAVER_WINDOW": "0x12345"}, "there is no window 0x12345"),
+                                (["--root"], {"XSCREENSAVER_WINDOW": "abc"}, "XSCREENSAVER_WINDOW is no window id: abc"),
+                                (["--root"], {"XSCREENSAVER_WINDOW": "0"}, "XSCREENSAVER_WINDOW is no window id: 0"),
+                                (["--root"], {"XSCREENSAVER_WINDOW": "-5"}, "XSCREENSAVER_WINDOW is no window id: -5"),
                                 (["--window-id", input_only], {},
                                  "window %s takes input only and cannot be drawn into" % input_only)):
             p = ctx.launch(args=args, env=env, window=False)
