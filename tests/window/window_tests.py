@@ -176,10 +176,14 @@ def test_basics(ctx):
     check(p.display.run("xdotool", "getwindowname", p.window).strip() == CAPTION, "caption")
     _, _, w, h = p.geometry()
     check((w, h) == (401, 411), "client area %dx%d" % (w, h))
-    # The window manager places the window; old tools read the caption from WM_NAME.
-    props = p.display.run("xprop", "-id", p.window, "WM_NORMAL_HINTS", "WM_NAME")
+    # The window manager places the window; old tools read the caption from WM_NAME, and the
+    # icon's from WM_ICON_NAME, in the locale's decoding of COMPOUND_TEXT.
+    props = p.display.run("xprop", "-id", p.window, "WM_NORMAL_HINTS", "WM_NAME", "WM_ICON_NAME", "_NET_WM_NAME",
+                          "_NET_WM_ICON_NAME")
     check("specified location" not in props, "the window's position is marked as chosen: %s" % props)
-    check('WM_NAME(COMPOUND_TEXT) = "%s"' % CAPTION in props, "WM_NAME is not the caption in COMPOUND_TEXT: %s" % props)
+    for name, encoding in (("WM_NAME", "COMPOUND_TEXT"), ("WM_ICON_NAME", "COMPOUND_TEXT"), ("_NET_WM_NAME", "UTF8_STRING"),
+                           ("_NET_WM_ICON_NAME", "UTF8_STRING")):
+        check('%s(%s) = "%s"' % (name, encoding, CAPTION) in props, "%s is not the caption in %s: %s" % (name, encoding, props))
     first, points = drawn_swarm(ctx, p, 10)
     for (x, y) in points:
         neighbours = [first.at(x + dx, y + dy) for dx in (-1, 0, 1) for dy in (-1, 0, 1)
@@ -1187,6 +1191,27 @@ def test_file_size_limit(ctx):
                        % re.escape(folder), err), "stderr was %r" % err)
     check(p.settings() == "[FORM1]\nmode=2\n", "the file became %r" % p.settings())
     check(sorted(os.listdir(folder)) == ["option.ini", "veltany"], "left behind: %s" % sorted(os.listdir(folder)))
+
+
+def test_no_process_to_spare(ctx):
+    """The user's limit of processes reached (prlimit --nproc=1): the font, matched in a process
+    of its own where one can be made, is matched in the program itself, and the texts are drawn
+    as ever; the window runs, saves and ends cleanly."""
+    folder = tempfile.mkdtemp(prefix="veltany-nproc-")
+    give(folder)
+    env = {}
+    if b"__asan_init" in open(ctx.args.app, "rb").read():  # the leak check's tracer would be one more process
+        env["ASAN_OPTIONS"] = os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
+    p = ctx.launch(folder=folder, user=UNPRIVILEGED, env=env, prefix=["prlimit", "--nproc=1", "--"])
+    drawn_swarm(ctx, p, 10)
+    wait_status(ctx, p, 0, 0, 0, "nproc-start")
+    shot = p.shot(os.path.join(ctx.args.out, "nproc.png"))
+    check(same_text(shot, ctx.expected_text(0, 0, 0), TITLE_BOX), "the title line differs from the driver's")
+    p.key("Up")
+    wait_status(ctx, p, 1, 0, 0, "nproc-keys")
+    close(ctx, p)
+    check(not p.errors(), "stderr was %r" % p.errors())
+    check(p.settings() == "[FORM1]\ntime_sec=0\nmode=1\n", "saved %r" % p.settings())
 
 
 def test_font_file_a_fifo(ctx):

@@ -1,13 +1,11 @@
 #include "platform/linux/drawing/Fonts.h"
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 #include FT_SIZES_H
 
 #include <fcntl.h>
-#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +14,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+
+#include "platform/linux/drawing/FontMatch.h"
 
 namespace veltany::platform {
 
@@ -27,9 +27,6 @@ namespace {
 constexpr int MaxTextWidth = 1024, MaxTextHeight = 256;
 // A pen that ran past this has nothing more to show: the layout stops counting there.
 constexpr int MaxPen = 1 << 20;
-
-// Cyrillic of the title and the arrows of the caption must come from the one face.
-constexpr FcChar32 NeededCharacters[] = {0x0412, 0x0435, 0x043B, 0x044C, 0x0442, 0x044B, 0x2191, 0x2193};
 
 // The next code point of UTF-8 text; a byte that starts no character stands for U+FFFD.
 char32_t NextCodePoint(std::string_view s, std::size_t& i) {
@@ -200,32 +197,19 @@ private:
     int ascent_ = 0, descent_ = 0, lineSkip_ = 0;
 };
 
-}  // namespace
-
-std::string MatchFontFile(const char* family) {
-    if (!FcInit()) return {};
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
-    FcCharSet* charset = FcCharSetCreate();
-    for (FcChar32 c : NeededCharacters) FcCharSetAddChar(charset, c);
-    FcPatternAddCharSet(pattern, FC_CHARSET, charset);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    std::string file;
-    FcChar8* path = nullptr;
-    if (match && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
-        file = reinterpret_cast<const char*>(path);
-    }
-    if (match) FcPatternDestroy(match);
-    FcCharSetDestroy(charset);
-    FcPatternDestroy(pattern);
-    // The file is all we need of fontconfig: its configuration and caches (half a megabyte) go,
-    // and the memory they held goes back to the system. A later match reads them again.
-    FcFini();
-    malloc_trim(0);
-    return file;
+// One face a file, whichever font sets name it (the window's and its surface's find the same
+// file): its tables are in memory once. Null where the file cannot be used.
+std::shared_ptr<FT_FaceRec_> FaceOf(const std::string& file) {
+    static std::map<std::string, std::weak_ptr<FT_FaceRec_>> faces;
+    if (std::shared_ptr<FT_FaceRec_> face = faces[file].lock()) return face;
+    FT_Face face = Library() ? OpenFace(file) : nullptr;
+    if (!face) return nullptr;
+    std::shared_ptr<FT_FaceRec_> shared(face, [](FT_Face f) { FT_Done_Face(f); });
+    faces[file] = shared;
+    return shared;
 }
+
+}  // namespace
 
 void BlendText(PixelBuffer& picture, const TextImage& text, int x, int y, uint32_t rgb) {
     BlendText(picture, text, x, y, rgb, {0, 0, picture.Width(), picture.Height()});
@@ -254,7 +238,6 @@ FontSet::FontSet(const char* family) : family_(family) {}
 
 FontSet::~FontSet() {
     opened_.clear();  // the sizes before their face
-    if (face_) FT_Done_Face(face_);
 }
 
 Font* FontSet::At(int points) {
@@ -262,14 +245,14 @@ Font* FontSet::At(int points) {
     if (found != opened_.end()) return found->second.get();
     if (!matched_) {
         const std::string file = MatchFontFile(family_);
-        face_ = file.empty() || !Library() ? nullptr : OpenFace(file);
+        if (!file.empty()) face_ = FaceOf(file);
         matched_ = true;
     }
     // The desktop measures fonts at 96 dots per inch: 8 points is an 11-pixel em.
     const int pixels = static_cast<int>(std::lround(points * 96.0 / 72.0));
     std::unique_ptr<Font> font;
     FT_Size size = nullptr;
-    if (face_ && FT_New_Size(face_, &size) == 0) font = std::make_unique<FreeTypeFont>(face_, size, pixels);
+    if (face_ && FT_New_Size(face_.get(), &size) == 0) font = std::make_unique<FreeTypeFont>(face_.get(), size, pixels);
     return (opened_[points] = std::move(font)).get();
 }
 

@@ -13,9 +13,8 @@ struct FT_FaceRec_;
 
 namespace veltany::platform {
 
-// Fontconfig's best match for the family that can show the program's texts (its Cyrillic and
-// arrows): "Tahoma" for the window's own font, "sans-serif" for the system's dialog face.
-std::string MatchFontFile(const char* family);
+// The families fontconfig is asked for: "Tahoma" for the window's own font, "sans-serif" for
+// the system's dialog face.
 inline constexpr const char* WindowFace = "Tahoma";
 inline constexpr const char* DialogFace = "sans-serif";
 
@@ -41,9 +40,9 @@ public:
     virtual TextImage Render(std::string_view utf8) = 0;
 };
 
-// Opened sizes of one family's best font file, by point size at 96 dots per inch: one face of
-// the file, a size of it each. The file is looked for at the first size asked: a picture
-// without text never reads a font.
+// Opened sizes of one family's best font file, by point size at 96 dots per inch: a size each
+// of the file's one face, which every set of that file shares. The file is looked for at the
+// first size asked: a picture without text never reads a font.
 class FontSet {
 public:
     explicit FontSet(const char* family);
@@ -54,7 +53,7 @@ public:
 private:
     const char* family_;
     bool matched_ = false;
-    FT_FaceRec_* face_ = nullptr;
+    std::shared_ptr<FT_FaceRec_> face_;
     std::map<int, std::unique_ptr<Font>> opened_;
 };
 

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/linux/os/Signals.h"
+#include "platform/linux/x11/LegacyText.h"
 
 namespace veltany::platform {
 
@@ -60,11 +61,12 @@ int IgnoreXError(::Display*, XErrorEvent*) { return 0; }
 void InternAtoms() {
     const char* names[] = {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_NAME", "UTF8_STRING", "_NET_WM_ICON",
                            "_NET_WM_PID", "_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_MODAL",
-                           "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_SUPPORTING_WM_CHECK"};
+                           "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_SUPPORTING_WM_CHECK",
+                           "_NET_WM_ICON_NAME", "COMPOUND_TEXT"};
     Atom found[std::size(names)];
     XInternAtoms(display, const_cast<char**>(names), static_cast<int>(std::size(names)), False, found);
-    atoms = {found[0], found[1], found[2], found[3], found[4], found[5],
-             found[6], found[7], found[8], found[9], found[10], found[11]};
+    atoms = {found[0], found[1], found[2], found[3], found[4],  found[5],  found[6],
+             found[7], found[8], found[9], found[10], found[11], found[12], found[13]};
 }
 
 }  // namespace
@@ -144,12 +146,24 @@ XWindowAttributes RequireDrawableWindow(::Window window) {
 }
 
 void SetCaption(::Window window, const std::string& caption) {
-    XChangeProperty(display, window, atoms.netWmName, atoms.utf8String, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(caption.data()), static_cast<int>(caption.size()));
+    const auto set = [window](Atom property, Atom type, const std::string& value) {
+        XChangeProperty(display, window, property, type, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(value.data()), static_cast<int>(value.size()));
+    };
+    set(atoms.netWmName, atoms.utf8String, caption);
+    set(atoms.netWmIconName, atoms.utf8String, caption);
+    const LegacyText legacy = LegacyTextOf(caption);
+    if (legacy.type != LegacyText::Type::LeftToXlib) {
+        const Atom type = legacy.type == LegacyText::Type::String ? XA_STRING : atoms.compoundText;
+        set(XA_WM_NAME, type, legacy.bytes);
+        set(XA_WM_ICON_NAME, type, legacy.bytes);
+        return;
+    }
     char* list[] = {const_cast<char*>(caption.c_str())};
     XTextProperty name{};
     if (Xutf8TextListToTextProperty(display, list, 1, XStdICCTextStyle, &name) >= 0) {
         XSetWMName(display, window, &name);
+        XSetWMIconName(display, window, &name);
         XFree(name.value);
     }
 }

@@ -17,7 +17,8 @@ void CloseConnection();
 // The atoms of the desktop's conventions (ICCCM, EWMH) this program speaks, interned at once.
 struct Atoms {
     Atom wmProtocols, wmDeleteWindow, netWmName, utf8String, netWmIcon, netWmPid, netWmState,
-        netWmStateFullscreen, netWmStateModal, netWmWindowType, netWmWindowTypeDialog, netSupportingWmCheck;
+        netWmStateFullscreen, netWmStateModal, netWmWindowType, netWmWindowTypeDialog, netSupportingWmCheck,
+        netWmIconName, compoundText;
 };
 const Atoms& KnownAtoms();
 
@@ -51,8 +52,9 @@ HostWindowState LookAtHostWindow(::Window window);
 // exist, or it takes input only. Else its attributes.
 XWindowAttributes RequireDrawableWindow(::Window window);
 
-// The caption as every tool reads it: _NET_WM_NAME in UTF-8, and WM_NAME in COMPOUND_TEXT
-// where it is not Latin-1 (what pre-UTF-8 tools decode).
+// The caption as every tool reads it, for the window and its icon: _NET_WM_NAME and
+// _NET_WM_ICON_NAME in UTF-8, WM_NAME and WM_ICON_NAME in STRING where it is Latin-1, else in
+// COMPOUND_TEXT (what pre-UTF-8 tools decode).
 void SetCaption(::Window window, const std::string& caption);
 
 // Which window manager's protocols the window takes part in (WM_DELETE_WINDOW), its class and
