@@ -996,6 +996,86 @@ def test_reduced_motion(ctx):
     moving(p)
 
 
+# A picture (the canvas's RGB, base64) with text lines over it as a canvas draws them in the
+# window's font, white: each line into a transparent canvas of its own, that canvas drawn over the
+# picture at the line's place. What the page's canvas must show, pixel for pixel.
+LINES_OVER = """
+const [rgb, w, h, lines] = arguments, bytes = atob(rgb);
+const canvas = document.createElement("canvas");
+canvas.width = w;
+canvas.height = h;
+const context = canvas.getContext("2d", {alpha: false}), image = context.createImageData(w, h);
+for (let i = 0, j = 0; i < bytes.length; i += 3, j += 4) {
+  image.data[j] = bytes.charCodeAt(i);
+  image.data[j + 1] = bytes.charCodeAt(i + 1);
+  image.data[j + 2] = bytes.charCodeAt(i + 2);
+  image.data[j + 3] = 255;
+}
+context.putImageData(image, 0, 0);
+for (const [x, y, pixels, text] of lines) {
+  const font = pixels + "px Tahoma, 'DejaVu Sans', Verdana, sans-serif", line = document.createElement("canvas");
+  let c = line.getContext("2d");
+  c.font = font;
+  const width = Math.max(1, Math.ceil(c.measureText(text).width) + 2);
+  line.width = width;
+  line.height = Math.ceil(pixels * 1.5) + 2;
+  c = line.getContext("2d");
+  c.font = font;
+  c.textBaseline = "top";
+  c.fillStyle = "#ffffff";
+  c.fillText(text, 0, 0);
+  context.drawImage(line, x, y);
+}
+const data = context.getImageData(0, 0, w, h).data;
+let out = "";
+for (let i = 0; i < data.length; i += 4) out += String.fromCharCode(data[i], data[i + 1], data[i + 2]);
+return out === "" ? "" : btoa(out);
+"""
+
+# Each call of putImageData on the page's canvases counted, for a test that waits for a picture put.
+COUNT_PUTS = """
+const put = CanvasRenderingContext2D.prototype.putImageData;
+window.testPuts = 0;
+CanvasRenderingContext2D.prototype.putImageData = function () { window.testPuts += 1; return put.apply(this, arguments); };
+"""
+
+
+def test_text_lines(ctx):
+    """The title and the status line on the canvas are what the browser's canvas draws over the
+    picture (the same page's with #text=0): pixel for pixel, over the points under the text too,
+    as the status changes; and a still picture shown again (the page resized) is the same picture."""
+    seed = int(os.environ.get("SEED", 8))  # a swarm with points under the text at the start
+    pages = [ctx.page("#seed=%d%s" % (seed, fragment), reduced_motion=True) for fragment in ("", "&text=0")]
+    blue = base64.b64encode(bytes(BLUE) * (W * H)).decode()
+    under = 0
+    for keys in [(), (UP,), (UP,), (DOWN,)]:  # the mode on the status line; the period stays 0, its seconds unshown
+        if keys:
+            before = pages[0].read()[1]
+            for p in pages:
+                p.keys(*keys)
+            wait_until(lambda: all(p.read()[1] != before for p in pages), 10, "no still frame after %r" % (keys,))
+        (shown, dump), (plain, plain_dump) = pages[0].read(), pages[1].read()
+        check(dump == plain_dump, "the two pages are not at the same frame")
+        state = pages[0].state()
+        lines = [[10, 10, 16, "Вельтаны - свет "], [10, 30, 11, "%d %d %d" % state]]
+        over = lambda rgb: Picture(W, H, base64.b64decode(pages[0].js(LINES_OVER, rgb, W, H, lines)))
+        want, text = over(base64.b64encode(plain.raw).decode()), over(blue)
+        differ = [(x, y) for y in range(H) for x in range(W) if shown.at(x, y) != want.at(x, y)]
+        check(not differ, "state %s: %d pixels are not as the canvas draws the text, the first at %s" %
+              (state, len(differ), differ[:1]))
+        under += sum(1 for y in range(60) for x in range(300) if plain.at(x, y) == WHITE and text.at(x, y) != BLUE)
+    check(under > 0, "no point under the text: the seed shows none")
+    # The same picture put again, as a resize of the page puts it: the text drawn over it once.
+    p = pages[0]
+    p.js(COUNT_PUTS)
+    shown = p.read()[0]
+    p.js("window.dispatchEvent(new Event('resize'))")
+    wait_until(lambda: p.js("return window.testPuts") > 0, 10, "the resized page put no picture")
+    again = p.read()[0]
+    check(again.raw == shown.raw, "the picture put again is not the same: %d pixels differ" %
+          sum(1 for a, b in zip(again.raw, shown.raw) if a != b))
+
+
 class Server(http.server.SimpleHTTPRequestHandler):
     asked = []
 

@@ -10,8 +10,8 @@
 namespace veltany::platform {
 
 // The drawing surface on the page: the back surface in memory in the canvas's own byte order
-// (red, green, blue, opaque), put on the canvas whole each frame, the frame's two text lines
-// drawn over it by the canvas in the window's font.
+// (red, green, blue, opaque), put on the canvas whole each frame with the frame's two text lines
+// in it, as the canvas draws them in the window's font.
 class NativeSurface : public NativeSurfacePart, public Canvas {
 public:
     NativeSurface(DrawingSurface& self, NativeWindow& owner, ErrorReports& reports);
@@ -46,6 +46,13 @@ private:
     PixelBuffer pixels_;  // in the canvas's byte order
     std::vector<Line> lines_;  // this frame's texts (the first lineCount_), drawn over the picture
     std::size_t lineCount_ = 0;
+    std::size_t namedCount_ = 0;  // the lines the page was last told
+    bool linesChanged_ = true;
+    // The pixels set since the last fill, and that fill's colour: what the next fill must cover.
+    static constexpr std::size_t MaxSetSince = 4096;
+    std::vector<uint32_t> setSince_;
+    uint32_t fillValue_ = 0;
+    bool filled_ = false;
     PixelBuffer shrunk_;            // the picture shrunk to the canvas, where it is smaller
     std::string status_, said_;     // the status line drawn last, and the one the page last said
     uint32_t fontRgb_ = 0;
