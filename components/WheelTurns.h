@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace veltany::components {
 
 // Adds up a wheel's movement, part-turns of fine-grained wheels and touchpads included, into
@@ -14,7 +16,10 @@ public:
     int Add(float notches);
 
 private:
-    float pending_ = 0;
+    // Counted in whole parts of a notch, so that tenths add up to exactly one: 120 parts (Win32's
+    // units) of 64 each (a pixel's sixty-fourth, at 120 pixels a notch).
+    static constexpr int64_t Parts = 120 * 64;
+    int64_t pending_ = 0;
 };
 
 }  // namespace veltany::components

@@ -3,7 +3,7 @@
 flocked by its holder. A lock held by a live save is waited for, then reported, and the
 holder's file is left to it; a lock that is let go while the driver waits is taken in turn; the
 lock of a save that was killed is broken and the save goes on; a file of that name that is not
-a lock of ours (a folder, a link, another user's file) is never removed, and the save says why.
+a lock of ours (a folder, a link, another user's file) is never removed, and the save says why at once.
 
 usage: held_lock.py VELTANY_TRACE
 """
@@ -108,13 +108,34 @@ def killed_holder(name, trace, path, lock, folder):
     check(sorted(os.listdir(folder)) == ["option.ini"], "%s: left behind: %s" % (name, sorted(os.listdir(folder))))
 
 
+# The system's numbers for the calls a wait sleeps in (nanosleep, clock_nanosleep).
+SLEEPS = {"x86_64": {"35", "230"}, "aarch64": {"101", "115"}}.get(os.uname().machine, set())
+
+
+def sleeps(proc):
+    """Whether the process is asleep in a timed wait now (the call it is in, from /proc)."""
+    try:
+        with open("/proc/%d/syscall" % proc.pid) as f:
+            return f.read().split(" ", 1)[0] in SLEEPS
+    except OSError:
+        return False
+
+
 def in_the_way(make):
     def run(name, trace, path, lock, folder):
         make(lock)
         before = os.lstat(lock)
-        rc, err = ask(save(trace, path), path)
+        proc = save(trace, path)
+        proc.stdin.write("set time 7\nset rm 2\nsave %s\n" % path)
+        proc.stdin.close()
+        # Nothing of ours will take it away, so the save says so at once: it never waits.
+        slept = False
+        while proc.poll() is None:
+            slept = slept or sleeps(proc)
+        rc, err = proc.returncode, proc.stderr.read()
         check(rc != 0 and "%s is in the way of its lock, and not ours to remove" % lock in err,
               "%s: status %d, said %r" % (name, rc, err))
+        check(not slept, "%s: the save waited for what no save will take away" % name)
         check(open(path).read() == OLD, "%s: the file was written" % name)
         after = os.lstat(lock) if os.path.lexists(lock) else None
         check(after is not None and (after.st_ino, after.st_mode) == (before.st_ino, before.st_mode),

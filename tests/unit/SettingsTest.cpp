@@ -244,6 +244,9 @@ TEST(Params, SettingsLiveBesideTheProgramOrInTheUsersConfigurationFolder) {
         {"installed, XDG_CONFIG_HOME set", false, "/home/u/.cfg", "/home/u", "/home/u/.cfg/veltany/option.ini"},
         {"installed, XDG_CONFIG_HOME unset", false, nullptr, "/home/u", "/home/u/.config/veltany/option.ini"},
         {"installed, XDG_CONFIG_HOME relative", false, "cfg", "/home/u", "/home/u/.config/veltany/option.ini"},
+        {"a home named with a slash at its end", false, nullptr, "/home/u//", "/home/u/.config/veltany/option.ini"},
+        {"the root folder for a home", false, nullptr, "/", "/.config/veltany/option.ini"},
+        {"XDG_CONFIG_HOME with a slash at its end", false, "/home/u/.cfg/", "/home/u", "/home/u/.cfg/veltany/option.ini"},
     };
     for (const Case& c : cases) {
         const auto where = veltany::settings::LocateSettings(

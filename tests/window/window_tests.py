@@ -366,6 +366,9 @@ def test_windows_that_cannot_be_drawn_into(ctx):
     try:
         for args, env, said in ((["--window-id", "0x12345"], {}, "there is no window 0x12345"),
                                 (["--root"], {"XSCREENSAVER_WINDOW": "0x12345"}, "there is no window 0x12345"),
+                                (["--root"], {"XSCREENSAVER_WINDOW": "abc"}, "XSCREENSAVER_WINDOW is no window id: abc"),
+                                (["--root"], {"XSCREENSAVER_WINDOW": "0"}, "XSCREENSAVER_WINDOW is no window id: 0"),
+                                (["--root"], {"XSCREENSAVER_WINDOW": "-5"}, "XSCREENSAVER_WINDOW is no window id: -5"),
                                 (["--window-id", input_only], {},
                                  "window %s takes input only and cannot be drawn into" % input_only)):
             p = ctx.launch(args=args, env=env, window=False)
@@ -590,6 +593,34 @@ def test_display_lost(ctx):
     check(rc == 1, "exit status %d after the display went away" % rc)
     check("connection to the display was lost" in err, "stderr was %r" % err)
     check(p.settings() == "[FORM1]\ntime_sec=0\nmode=2\n", "saved %r" % p.settings())
+
+
+def test_window_destroyed(ctx):
+    """Another client destroys the window (xdotool windowclose), with the box up or not: the
+    settings are saved as at a signal, a failure said on standard error, and the program ends."""
+    p = ctx.launch()
+    wait_status(ctx, p, 0, 0, 0, "destroyed-start")
+    p.key("Up", "Up")
+    wait_status(ctx, p, 2, 0, 0, "destroyed-before")
+    ctx.display.run("xdotool", "windowclose", p.window)
+    try:
+        rc = p.proc.wait(timeout=15)
+    except subprocess.TimeoutExpired:
+        raise Failure("the program went on with its window destroyed")
+    check(rc == 0, "exit status %d after the window was destroyed: %r" % (rc, p.errors()))
+    check(p.settings() == "[FORM1]\ntime_sec=0\nmode=2\n", "saved %r" % p.settings())
+
+    p = launch_read_only(ctx, "")
+    folder = p.folder
+    wait_status(ctx, p, 0, 0, 0, "destroyed-box-start")
+    open_error_box(ctx, p, "destroyed-box")
+    ctx.display.run("xdotool", "windowclose", p.window)
+    try:
+        rc = p.proc.wait(timeout=15)
+    except subprocess.TimeoutExpired:
+        raise Failure("the program went on with its window destroyed under the box")
+    check(rc == 0, "exit status %d after the window was destroyed under the box" % rc)
+    check(save_failure_said(p.errors(), folder), "stderr was %r" % p.errors())
 
 
 def test_installed_settings(ctx):

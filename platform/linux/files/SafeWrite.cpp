@@ -467,6 +467,7 @@ bool TakeLock(SaveTarget& t) {
         if (errno == EACCES || errno == EPERM || errno == EROFS || errno == ENOSPC || errno == EDQUOT) return true;
         if (errno != EEXIST) return Failed("create " + lock);
         if ((look = BreakStale(t)) == LockLook::Again) continue;
+        if (look == LockLook::InTheWay) break;  // no save of ours will take that away: no wait
         --again;
         if (waited >= LockWait) break;
         ::usleep(LockPoll * 1000);

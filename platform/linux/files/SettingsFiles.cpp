@@ -68,8 +68,14 @@ bool ProgramFolderIsTheUsers(const std::string& programDirectory, const std::str
 }
 
 std::string ConfigurationFolder(const char* xdgConfigHome, const char* home) {
-    if (xdgConfigHome && xdgConfigHome[0] == '/') return xdgConfigHome;
-    return std::string(home && home[0] ? home : ".") + "/.config";
+    // A folder named with slashes at its end ("/", "/home/u/") is named without them.
+    const auto trimmed = [](std::string folder) {
+        while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+        return folder;
+    };
+    if (xdgConfigHome && xdgConfigHome[0] == '/') return trimmed(xdgConfigHome);
+    const std::string folder = trimmed(home && home[0] ? home : ".");
+    return (folder == "/" ? "" : folder) + "/.config";
 }
 
 const char* const NewFileLineEnd = "\n";

@@ -74,7 +74,7 @@ void Pass(NativeLoop& loop, ErrorBox* modal) {
         if (loop.self_.OnReset) loop.Guarded(loop.self_.OnReset);
         else Terminate(loop);
     }
-    if (!loop.ended_ && TerminationRequested()) Terminate(loop);
+    if (!loop.ended_ && (TerminationRequested() || loop.main_->Destroyed())) Terminate(loop);
     if (loop.ended_ || (modal && modal->Answered())) return;
     Tick(loop);
     if (loop.ended_) return;

@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
 
 #include "components/WindowId.h"
 #include "platform/linux/window/WindowKinds.h"
@@ -64,6 +65,8 @@ std::uintptr_t HostWindowFor(std::uintptr_t named, bool root) {
     if (named || !root) return named;  // named, it wins over --root: XScreenSaver's preview gives both
     const char* given = std::getenv("XSCREENSAVER_WINDOW");
     std::uintptr_t host = given ? components::ParseWindowId(given) : 0;
+    // A host that names a window wrongly must not have the hack draw over the whole desktop.
+    if (!host && given && *given) throw std::runtime_error(std::string("XSCREENSAVER_WINDOW is no window id: ") + given);
     if (!host && Connection()) host = DefaultRootWindow(Connection());
     if (!host) throw std::runtime_error("no root window");
     return host;

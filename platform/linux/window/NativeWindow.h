@@ -35,6 +35,9 @@ public:
 
     bool Active() const;
     bool CloseRequested() const { return closing_; }
+    // Another client destroyed the window (any client may): nothing is left to ask or show, so
+    // the program ends as at a signal.
+    bool Destroyed() const { return destroyed_; }
     bool DrawsIntoAHostWindow() const;
     PictureFit Fit(int outputWidth, int outputHeight) const;
     const DrawTarget& Target() const { return target_; }
@@ -57,6 +60,7 @@ private:
     FontSet fonts_;
     int outputWidth_ = 0, outputHeight_ = 0;
     bool closing_ = false;
+    bool destroyed_ = false;
     std::unique_ptr<Kind> kind_;
 };
 

@@ -98,7 +98,7 @@ NativeWindow::Own::Own(NativeWindow& window, const std::string& caption, int cli
 }
 
 NativeWindow::Own::~Own() {
-    if (w_.target_.window) XDestroyWindow(display_, w_.target_.window);
+    if (w_.target_.window && !w_.destroyed_) XDestroyWindow(display_, w_.target_.window);
 }
 
 PictureFit NativeWindow::Own::Fit(int outputWidth, int outputHeight) const {
@@ -149,6 +149,9 @@ void NativeWindow::Own::HandleEvent(XEvent& e, bool modal) {
             if (!managed_) XSetInputFocus(display_, w_.target_.window, RevertToParent, CurrentTime);
             return;
         case UnmapNotify: w_.rules_.Shown(false); return;  // minimised
+        case DestroyNotify:
+            if (e.xdestroywindow.window == w_.target_.window) w_.destroyed_ = true;
+            return;
         case FocusIn:
         case FocusOut:
             // A grab's passing focus, and the pointer's under a focus that follows it, are no change.
