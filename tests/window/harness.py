@@ -15,6 +15,19 @@ WHITE = (255, 255, 255)
 HINT_BACK = (0xFF, 0xFF, 0xE1)
 
 
+def own_temporary_folder():
+    """Every folder this test makes lies in one of its own, removed at its end with all in it
+    (the program's copies too), wherever TMPDIR points; open to every user, as /tmp is, for the
+    programs a test runs as another."""
+    folder = tempfile.mkdtemp(prefix="veltany-test-")
+    os.chmod(folder, 0o1777)
+    atexit.register(shutil.rmtree, folder, True)
+    tempfile.tempdir = folder
+
+
+own_temporary_folder()
+
+
 def own_home():
     """Gives this test, and every program it starts, a home of its own (removed at its end), so
     that nothing they keep (openbox's log, a browser's profile, Wine's menus) reaches the user's:
